@@ -1,0 +1,87 @@
+#include "engine/input/EventDispatcher.h"
+
+#include <algorithm>
+
+#include "engine/scene/Node.h"
+
+namespace engine {
+
+template <class L>
+std::vector<Ref<L>> EventDispatcher::listenersInTouchOrder(Node* root) {
+    // One group per node, in drawing order; a node drawn later is on top and
+    // hears first, while the listeners of one node keep the order they were added.
+    std::vector<std::vector<Ref<L>>> groups;
+    if (root) {
+        root->forEachInDrawOrder([&groups](Node& n) {
+            if (!n.isRunning()) return;
+            std::vector<Ref<L>> group;
+            for (const auto& l : n.eventListeners())
+                if (auto* typed = dynamic_cast<L*>(l.get()); typed && typed->isEnabled())
+                    group.emplace_back(typed);
+            if (!group.empty()) groups.push_back(std::move(group));
+        });
+    }
+    std::vector<Ref<L>> ordered;
+    for (auto g = groups.rbegin(); g != groups.rend(); ++g)
+        ordered.insert(ordered.end(), g->begin(), g->end());
+    return ordered;
+}
+
+void EventDispatcher::dispatchTouch(Node* root, TouchPhase phase, int touchId, Vec2 location,
+                                    Vec2 inView) {
+    if (phase == TouchPhase::Began) {
+        Claim claim;
+        claim.touch.id_ = touchId;
+        claim.touch.location_ = claim.touch.previous_ = claim.touch.start_ = location;
+        claim.touch.inView_ = inView;
+        Event event;
+        for (auto& l : listenersInTouchOrder<TouchListener>(root)) {
+            if (!l->node() || !l->node()->isRunning() || !l->onTouchBegan) continue;
+            if (l->onTouchBegan(&claim.touch, &event)) {
+                claim.listeners.push_back(l);
+                if (l->isSwallowTouches()) break;
+            }
+            if (event.isStopped()) break;
+        }
+        if (!claim.listeners.empty()) touches_[touchId] = std::move(claim);
+        else touches_.erase(touchId);
+        return;
+    }
+
+    auto it = touches_.find(touchId);
+    if (it == touches_.end()) return;
+    // Work on a copy: a handler may replace the scene or cancel every claim.
+    Claim claim = it->second;
+    if (phase != TouchPhase::Moved) touches_.erase(it);
+    claim.touch.previous_ = claim.touch.location_;
+    claim.touch.location_ = location;
+    claim.touch.inView_ = inView;
+    if (phase == TouchPhase::Moved) {
+        if (auto again = touches_.find(touchId); again != touches_.end()) again->second.touch = claim.touch;
+    }
+    Event event;
+    for (auto& l : claim.listeners) {
+        if (!l->node() || !l->node()->isRunning()) continue;
+        const auto& fn = phase == TouchPhase::Moved   ? l->onTouchMoved
+                         : phase == TouchPhase::Ended ? l->onTouchEnded
+                                                      : l->onTouchCancelled;
+        if (fn) fn(&claim.touch, &event);
+        if (event.isStopped()) break;
+    }
+}
+
+void EventDispatcher::dispatchKey(Node* root, KeyCode code, bool pressed) {
+    Event event;
+    for (auto& l : listenersInTouchOrder<KeyListener>(root)) {
+        if (!l->node() || !l->node()->isRunning()) continue;
+        const auto& fn = pressed ? l->onKeyPressed : l->onKeyReleased;
+        if (fn) fn(code, &event);
+        if (event.isStopped()) break;
+    }
+}
+
+void EventDispatcher::cancelAllClaims() {
+    touches_.clear();
+}
+
+}  // namespace engine

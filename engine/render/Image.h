@@ -1,0 +1,32 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/assets/FileSystem.h"
+
+namespace engine {
+
+// Decoded picture: 8-bit RGBA rows, top row first, straight (not premultiplied) alpha.
+struct Image {
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint8_t> rgba;
+};
+
+// Largest picture side accepted by the decoder; anything beyond is refused as damaged.
+inline constexpr int kMaxImageSide = 8192;
+
+// Reads width and height from a PNG header without decoding it.
+std::optional<std::pair<int, int>> readPngSize(const Bytes& data);
+
+// Decodes a PNG (any colour type and depth) to RGBA8. Returns nullopt on a
+// damaged file or one with absurd dimensions; `error` then says why.
+std::optional<Image> decodePng(const Bytes& data, std::string* error = nullptr);
+
+// Encodes RGBA8 rows (top row first) as PNG.
+Bytes encodePng(const Image& image);
+
+}  // namespace engine

@@ -1,0 +1,89 @@
+#include "engine/render/Texture.h"
+
+#include <atomic>
+
+#include "engine/assets/FileSystem.h"
+#include "engine/core/Log.h"
+
+namespace engine {
+
+namespace {
+std::size_t gLiveTextures = 0;
+}
+
+Texture::Texture(std::string path, int width, int height, const AssetSource* source)
+    : path_(std::move(path)), width_(width), height_(height), source_(source) {
+    ++gLiveTextures;
+}
+
+Texture::Texture(std::string path, Image image)
+    : path_(std::move(path)), width_(image.width), height_(image.height) {
+    image_ = std::make_unique<Image>(std::move(image));
+    ++gLiveTextures;
+}
+
+Texture::~Texture() {
+    --gLiveTextures;
+}
+
+std::size_t Texture::liveCount() {
+    return gLiveTextures;
+}
+
+const Image* Texture::pixels() const {
+    if (image_) return image_.get();
+    if (!valid() || decodeFailed_ || !source_) return nullptr;
+    auto bytes = source_->read(path_);
+    if (bytes) {
+        if (auto img = decodePng(*bytes)) {
+            if (img->width == width_ && img->height == height_) {
+                image_ = std::make_unique<Image>(std::move(*img));
+                return image_.get();
+            }
+        }
+    }
+    decodeFailed_ = true;
+    return nullptr;
+}
+
+TextureCache::TextureCache(const AssetSource* source, LogSink* log) : source_(source), log_(log) {}
+
+TextureCache::~TextureCache() = default;
+
+Ref<Texture> TextureCache::get(const std::string& path) {
+    if (auto it = textures_.find(path); it != textures_.end()) return it->second;
+    int w = 0, h = 0;
+    std::optional<Bytes> bytes;
+    if (source_) {
+        bytes = source_->read(path);
+        ++fileReads_;
+    }
+    if (!bytes) {
+        if (log_) log_->debug("engine: picture not found: \"" + path + "\"");
+    } else if (auto size = readPngSize(*bytes)) {
+        w = size->first;
+        h = size->second;
+    } else {
+        if (log_) log_->debug("engine: picture is damaged or not a PNG: \"" + path + "\"");
+    }
+    Ref<Texture> tex(new Texture(path, w, h, source_));
+    textures_.emplace(path, tex);
+    return tex;
+}
+
+Ref<Texture> TextureCache::addImage(const std::string& key, Image image) {
+    if (auto it = textures_.find(key); it != textures_.end()) return it->second;
+    Ref<Texture> tex(new Texture(key, std::move(image)));
+    textures_.emplace(key, tex);
+    return tex;
+}
+
+void TextureCache::forEach(const std::function<void(Texture&)>& fn) const {
+    for (const auto& [path, tex] : textures_) fn(*tex);
+}
+
+void TextureCache::clear() {
+    textures_.clear();
+}
+
+}  // namespace engine

@@ -1,0 +1,78 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
+
+#include "engine/core/Math.h"
+#include "engine/core/Object.h"
+#include "engine/render/Image.h"
+
+namespace engine {
+
+class AssetSource;
+class LogSink;
+
+// A picture known to the engine. Its size is read when it is first named; its
+// pixels are decoded only when a renderer asks for them (a headless run never
+// decodes). A picture that could not be read has size 0 x 0 and no pixels.
+class Texture final : public Object {
+public:
+    Texture(std::string path, int width, int height, const AssetSource* source);
+    // A texture made from pixels already in memory (embedded particle pictures).
+    Texture(std::string path, Image image);
+    ~Texture() override;
+
+    const std::string& path() const { return path_; }
+    int width() const { return width_; }
+    int height() const { return height_; }
+    Size size() const { return {static_cast<float>(width_), static_cast<float>(height_)}; }
+    bool valid() const { return width_ > 0 && height_ > 0; }
+
+    // Decoded pixels (decoded on first use and kept); null for a placeholder.
+    const Image* pixels() const;
+    // Drops the decoded pixels (a renderer that keeps its own copy may call this).
+    void dropPixels() const { image_.reset(); }
+
+    // Renderer-owned slot; the renderer keeps its per-texture state here.
+    mutable std::uint64_t rendererSlot = 0;
+
+    static std::size_t liveCount();
+
+private:
+    std::string path_;
+    int width_ = 0;
+    int height_ = 0;
+    const AssetSource* source_ = nullptr;
+    mutable std::unique_ptr<Image> image_;
+    mutable bool decodeFailed_ = false;
+};
+
+// The picture cache: every picture file is read once. Missing or damaged
+// pictures are logged once and give a 0 x 0 placeholder, never a crash.
+class TextureCache {
+public:
+    TextureCache(const AssetSource* source, LogSink* log);
+    ~TextureCache();
+
+    Ref<Texture> get(const std::string& path);
+    Ref<Texture> addImage(const std::string& key, Image image);
+    bool contains(const std::string& path) const { return textures_.count(path) != 0; }
+    void forEach(const std::function<void(Texture&)>& fn) const;
+    void clear();
+    std::size_t size() const { return textures_.size(); }
+    // Number of times a picture file was read from the asset source.
+    std::size_t fileReads() const { return fileReads_; }
+
+private:
+    const AssetSource* source_;
+    LogSink* log_;
+    std::unordered_map<std::string, Ref<Texture>> textures_;
+    std::size_t fileReads_ = 0;
+};
+
+}  // namespace engine

@@ -1,0 +1,113 @@
+#include "engine/scene/Sprite.h"
+
+#include "engine/render/DrawList.h"
+#include "engine/runner/Director.h"
+
+namespace engine {
+
+namespace {
+const std::string kNoPicture;
+}
+
+Sprite::Sprite() {
+    setAnchorPoint({0.5f, 0.5f});
+}
+
+Sprite* Sprite::create() {
+    return makeAutoreleased<Sprite>();
+}
+
+Sprite* Sprite::create(const std::string& path) {
+    auto* s = create();
+    s->setTexture(path);
+    return s;
+}
+
+Sprite* Sprite::createWithSpriteFrameName(const std::string& name) {
+    auto* s = create();
+    s->setSpriteFrame(name);
+    return s;
+}
+
+Sprite* Sprite::createWithSpriteFrame(SpriteFrame* frame) {
+    auto* s = create();
+    s->setSpriteFrame(frame);
+    return s;
+}
+
+void Sprite::setTexture(const std::string& path) {
+    Director* d = Director::current();
+    Ref<Texture> tex = d ? d->textureCache().get(path) : Ref<Texture>(new Texture(path, 0, 0, nullptr));
+    setSpriteFrame(SpriteFrame::create(tex.get()));
+}
+
+void Sprite::setSpriteFrame(const std::string& frameName) {
+    Director* d = Director::current();
+    SpriteFrame* f = d ? d->spriteFrameCache().getSpriteFrameByName(frameName) : nullptr;
+    if (!f) {
+        // Keep the sprite usable: an empty frame named for what was asked.
+        f = SpriteFrame::create(nullptr);
+        f->setName(frameName);
+    }
+    setSpriteFrame(f);
+}
+
+void Sprite::setSpriteFrame(SpriteFrame* frame) {
+    frame_ = frame;
+    setContentSize(frame ? frame->originalSize() : Size{});
+}
+
+const std::string& Sprite::pictureName() const {
+    return frame_ ? frame_->name() : kNoPicture;
+}
+
+void Sprite::draw(RenderContext& ctx, const Affine& toWorld, std::uint8_t displayedOpacity) {
+    if (!frame_ || !frame_->texture() || !frame_->texture()->valid() || displayedOpacity == 0) return;
+    const Texture& tex = *frame_->texture();
+    const Rect& r = frame_->rect();
+    const Size orig = frame_->originalSize();
+    // Place the (possibly trimmed) region inside the untrimmed content box.
+    const float x0 = (orig.width - r.size.width) * 0.5f + frame_->offset().x;
+    const float y0 = (orig.height - r.size.height) * 0.5f + frame_->offset().y;
+    const float x1 = x0 + r.size.width;
+    const float y1 = y0 + r.size.height;
+
+    const float tw = static_cast<float>(tex.width());
+    const float th = static_cast<float>(tex.height());
+    const float regionW = frame_->rotated() ? r.size.height : r.size.width;
+    const float regionH = frame_->rotated() ? r.size.width : r.size.height;
+    const float u0 = r.origin.x / tw, u1 = (r.origin.x + regionW) / tw;
+    const float v0 = r.origin.y / th, v1 = (r.origin.y + regionH) / th;
+
+    struct UV {
+        float u, v;
+    };
+    // Corners bottom-left, bottom-right, top-left, top-right.
+    UV uv[4];
+    if (frame_->rotated()) {
+        uv[0] = {u0, v0};
+        uv[1] = {u0, v1};
+        uv[2] = {u1, v0};
+        uv[3] = {u1, v1};
+    } else {
+        uv[0] = {u0, v1};
+        uv[1] = {u1, v1};
+        uv[2] = {u0, v0};
+        uv[3] = {u1, v0};
+    }
+    if (flipX_) {
+        std::swap(uv[0], uv[1]);
+        std::swap(uv[2], uv[3]);
+    }
+    const Vec2 corners[4] = {toWorld.apply({x0, y0}), toWorld.apply({x1, y0}),
+                             toWorld.apply({x0, y1}), toWorld.apply({x1, y1})};
+    Quad q;
+    q.texture = &tex;
+    for (int i = 0; i < 4; ++i) q.v[i] = {corners[i].x, corners[i].y, uv[i].u, uv[i].v};
+    const Color4B c = getColor();
+    q.color = {c.r, c.g, c.b, displayedOpacity};
+    q.blend = blend_;
+    ctx.list.addQuad(q);
+}
+
+}  // namespace engine

@@ -1,0 +1,75 @@
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "engine/assets/FileSystem.h"
+#include "engine/runner/Director.h"
+#include "platform/headless/Headless.h"
+
+namespace headless {
+
+// Runs the real engine with a virtual clock and recording backends, and
+// drives it like a player: touches in design points, keys, the app going to
+// the background and back, and time in frames of exactly 1/60 s.
+class Runner {
+public:
+    struct Options {
+        std::string assetRoot;  // empty: no asset files (every picture is 0 x 0)
+        std::uint64_t seed = 1;
+        engine::Size screen{960, 640};  // screen pixels; design is always 960 x 640
+        double frameDelta = 1.0 / 60.0;
+    };
+    Runner();
+    explicit Runner(const Options& options);
+    ~Runner();
+
+    engine::Director& director() { return *director_; }
+    RecordingAudio& audio() { return audio_; }
+    RecordingHost& host() { return host_; }
+    RecordingLog& log() { return log_; }
+    CountingRenderer& renderer() { return renderer_; }
+
+    // Runs (or replaces with) a scene and draws one frame so it is on screen.
+    void run(engine::Scene* scene);
+    engine::Scene* scene() const { return director_->getRunningScene(); }
+    // The running scene's layer of type T, or null.
+    template <class T>
+    T* layer() const {
+        engine::Scene* s = scene();
+        if (!s) return nullptr;
+        for (const auto& c : s->getChildren())
+            if (auto* t = dynamic_cast<T*>(c.get())) return t;
+        return nullptr;
+    }
+
+    void frames(int n);
+    // Advances `seconds` of game time in whole frames (rounded to the nearest).
+    void advance(double seconds);
+
+    // One finger (id 0), in design points.
+    void down(float x, float y);
+    void move(float x, float y);
+    void up(float x, float y);
+    void cancel(float x, float y);
+    void tap(float x, float y);
+    // Down at the start, `steps` moves evenly spaced to the end one frame
+    // apart, up at the end.
+    void drag(float x1, float y1, float x2, float y2, int steps);
+
+    void keyReleased(engine::KeyCode code);
+    void background();
+    void foreground();
+
+private:
+    void touch(engine::TouchPhase phase, float x, float y);
+    Options options_;
+    std::unique_ptr<engine::DirectoryAssets> assets_;
+    CountingRenderer renderer_;
+    RecordingAudio audio_;
+    RecordingHost host_;
+    RecordingLog log_;
+    std::unique_ptr<engine::Director> director_;
+};
+
+}  // namespace headless
