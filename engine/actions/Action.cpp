@@ -37,7 +37,8 @@ void FiniteAction::step(float dt) {
 
 namespace {
 float lerp(float a, float b, float t) {
-    return t >= 1.0f ? b : a + (b - a) * t;
+    // Exactly the target at the end; eased progress may overshoot 1 on the way.
+    return t == 1.0f ? b : a + (b - a) * t;
 }
 }  // namespace
 
