@@ -83,8 +83,8 @@ INSTANTIATE_TEST_SUITE_P(
         ValueCase{"elastic_out_0_3",
                   [] { return EaseElasticOut::create(MoveTo::create(1, {480, 0}), 0.3f); },
                   [](Node* n) { n->setPosition(1480, 0); },
-                  // ease(0.5) = 2^-5 * sin((0.5 - 0.075) * 2pi / 0.3) + 1 = 1.0110485
-                  [](Node* n) { return n->getPositionX(); }, 1480 - 1000 * 1.0110485f, 480, 1}),
+                  // ease(0.5) = 2^-5 * sin((0.5 - 0.075) * 2pi / 0.3) + 1 = 1 + 0.5 / 32
+                  [](Node* n) { return n->getPositionX(); }, 1480 - 1000 * 1.015625f, 480, 1}),
     [](const auto& p) { return std::string(p.param.name); });
 
 TEST(ElasticEase, OvershootsAndSettles) {
