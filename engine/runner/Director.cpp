@@ -71,12 +71,17 @@ void Director::runWithScene(Scene* scene) {
         replaceScene(scene);
         return;
     }
+    if (sceneObserver_) sceneObserver_(scene);
     next_ = scene;
     applyPendingScene();
 }
 
 void Director::replaceScene(Scene* scene) {
     if (!scene) return;
+    // The hand-over at the end of a transition is not a new request.
+    auto* transition = dynamic_cast<TransitionScene*>(running_.get());
+    const bool handOver = transition && transition->finishedWith(scene);
+    if (sceneObserver_ && !handOver) sceneObserver_(scene);
     next_ = scene;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 #include "engine/core/Object.h"
@@ -65,6 +66,8 @@ public:
     // in it are released. Asking again before then replaces the request.
     void replaceScene(Scene* scene);
     Scene* getRunningScene() const { return running_.get(); }
+    // Told of every scene handed to runWithScene / replaceScene.
+    void setSceneObserver(std::function<void(Scene*)> observer) { sceneObserver_ = std::move(observer); }
     bool isSendCleanupToScene() const { return true; }
     // True while a transition runs; touches reach no scene then.
     bool isTransitioning() const;
@@ -134,6 +137,7 @@ private:
     Projection projection_ = Projection::TwoD;
     bool displayStats_ = false;
 
+    std::function<void(Scene*)> sceneObserver_;
     Ref<Scene> running_;
     Ref<Scene> next_;
 
