@@ -53,6 +53,7 @@ std::string rectJson(const engine::Rect& r) {
 
 void dumpNode(engine::Node& n, std::string& out) {
     out += "{\"type\":" + jsonString(n.typeName());
+    if (!n.getName().empty()) out += ",\"name\":" + jsonString(n.getName());
     if (auto* s = dynamic_cast<engine::Sprite*>(&n)) out += ",\"picture\":" + jsonString(s->pictureName());
     out += ",\"position\":[" + num(n.getPositionX()) + "," + num(n.getPositionY()) + "]";
     out += ",\"scale\":[" + num(n.getScaleX()) + "," + num(n.getScaleY()) + "]";
@@ -99,6 +100,8 @@ HeadlessPlayer::HeadlessPlayer(const Options& options, std::ostream& out) : out_
     runner_->log().setObserver(printer);
     runner_->director().setSceneObserver([this](engine::Scene* s) { print("scene " + sceneClass(s)); });
 
+    runner_->setFrameObserver([this] { watchNamedNodes(); });
+
     AppDelegate& app = nativeStartup();
     app.initGLContextAttrs();
     app.applicationDidFinishLaunching();
@@ -110,6 +113,24 @@ HeadlessPlayer::~HeadlessPlayer() = default;
 
 void HeadlessPlayer::print(const std::string& event) {
     out_ << num(runner_ ? runner_->director().totalTime() : 0.0) << ' ' << event << '\n';
+}
+
+// Named nodes (the scene members) print when they are shown or hidden.
+void HeadlessPlayer::watchNamedNodes() {
+    engine::Scene* scene = runner_->director().getRunningScene();
+    if (scene != watchedScene_) {
+        shown_.clear();
+        watchedScene_ = scene;
+    }
+    if (!scene) return;
+    scene->forEachInDrawOrder([this](engine::Node& n) {
+        if (n.getName().empty()) return;
+        auto [it, added] = shown_.emplace(n.getName(), n.isVisible());
+        if (!added && it->second != n.isVisible()) {
+            it->second = n.isVisible();
+            print((n.isVisible() ? "show " : "hide ") + n.getName());
+        }
+    });
 }
 
 std::string HeadlessPlayer::dumpJson() const {

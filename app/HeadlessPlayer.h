@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <iosfwd>
+#include <map>
 #include <memory>
 #include <string>
 
@@ -39,6 +40,9 @@ public:
 
 private:
     void print(const std::string& event);
+    void watchNamedNodes();
+    std::map<std::string, bool> shown_;
+    const engine::Scene* watchedScene_ = nullptr;
     std::ostream& out_;
     std::unique_ptr<headless::Runner> runner_;
     Screenshotter screenshotter_;

@@ -73,6 +73,13 @@ bool MainScene::init() {
     smile = place(character, "main page/character/smile.png", {130, 286}, 2);
     smile->setVisible(false);
 
+    const std::pair<Node*, const char*> names[] = {
+        {background, "background"}, {title, "title"}, {playButton, "playButton"},
+        {rateButton, "rateButton"}, {moreGamesButton, "moreGamesButton"}, {playLabel, "playLabel"},
+        {eyeLens, "eyeLens"}, {eyeBall, "eyeBall"}, {lips, "lips"}, {smile, "smile"},
+        {arm1, "arm1"}, {arm2, "arm2"}};
+    for (const auto& [node, name] : names) node->setName(name);
+
     mouthTicks = 0;
     schedule([this](float dt) { setCustomerLipsVisibility(dt); }, 5, "mouth");
     return true;
