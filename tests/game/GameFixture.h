@@ -30,4 +30,6 @@ struct GameFixture : ::testing::Test {
     void tapNode(const engine::Node* n);
     static engine::Vec2 worldCentre(const engine::Node* n);
     engine::Director& director() { return runner.director(); }
+    // Advances to `seconds` of game time since the runner started.
+    void at(double seconds) { runner.advance(seconds - runner.director().totalTime()); }
 };
