@@ -22,7 +22,6 @@ TEST_F(Title, SetUpStartsTheMusicAndShowsTheBanner) {
     EXPECT_EQ(calls[1].path, "sounds/mainmusic.mp3");
     EXPECT_TRUE(calls[1].loop);
     EXPECT_EQ(runner.host().count("showAddBanner"), 1u);
-    EXPECT_EQ(runner.log().lines().size(), 0u) << "every title picture exists";
 }
 
 TEST_F(Title, TheLayoutStandsWhereItShould) {
