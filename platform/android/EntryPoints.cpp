@@ -37,7 +37,7 @@ androidglue::NativeGame& game(JNIEnv* env) {
         // Here the call comes from Java, so the app's class loader is in reach.
         host->preloadClasses();
         backends.host = std::move(host);
-        backends.renderer = androidglue::createRenderer();
+        backends.makeRenderer = &androidglue::createRenderer;
         backends.seed = freshSeed();
         gGame = std::make_unique<androidglue::NativeGame>(std::move(backends),
                                                           &glintwickCreateApplication);

@@ -49,15 +49,19 @@ void NativeGame::surfaceCreated(engine::Size pixels) {
         return;
     }
     contextAttributes();
+    if (backends_.makeRenderer) renderer_ = backends_.makeRenderer();
     engine::Services services;
-    services.renderer = backends_.renderer.get();
+    services.renderer = renderer_.get();
     services.audio = &audio_;
     services.host = backends_.host.get();
     services.log = backends_.log.get();
     services.seed = backends_.seed;
     director_ = std::make_unique<engine::Director>(services);
-    if (isUsableSize(pixels)) director_->setSurfaceSize(pixels);
+    surfaceChanged(pixels);
     if (app_) app_->applicationDidFinishLaunching();
+    // Again, for a view the application made without the screen size: touches
+    // convert to design points through the view's frame.
+    surfaceChanged(pixels);
 }
 
 void NativeGame::surfaceChanged(engine::Size pixels) {

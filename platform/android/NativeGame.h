@@ -12,11 +12,12 @@
 
 namespace androidglue {
 
-// What the platform gives the engine. The host bridge may log to `log`.
+// What the platform gives the engine. The host bridge may log to `log`. The
+// renderer is made once the GL surface exists, on the GL thread.
 struct Backends {
     std::unique_ptr<engine::LogSink> log;
     std::unique_ptr<engine::HostBridge> host;
-    std::unique_ptr<engine::Renderer> renderer;
+    std::unique_ptr<engine::Renderer> (*makeRenderer)() = nullptr;
     std::uint64_t seed = 1;
 };
 
@@ -62,6 +63,7 @@ class NativeGame {
     Backends backends_;
     engine::SilentAudio audio_;
     ApplicationFactory factory_;
+    std::unique_ptr<engine::Renderer> renderer_;
     std::unique_ptr<engine::Director> director_;
     std::unique_ptr<engine::Application> app_;
     bool applicationMade_ = false;

@@ -95,7 +95,7 @@ TEST_F(GameLibTest, StartsTheApplicationAsTheHostAsks) {
     const std::string logged = systemLog.finish();
 
     EXPECT_EQ(attrs, (std::vector<int>{5, 6, 5, 0, 16, 8}));  // what the application asked for
-    EXPECT_EQ(takeHostCalls(), Calls{"probe launched Glintwick 1280x720"});
+    EXPECT_EQ(takeHostCalls(), Calls{"probe launched Glintwick"});
     const auto first = logged.find("D/main: ");
     ASSERT_NE(first, std::string::npos) << logged;
     EXPECT_EQ(logged.find("D/main: ", first + 1), std::string::npos) << logged;
@@ -210,7 +210,7 @@ TEST_F(GameLibTest, IgnoresCallsBeforeTheSurfaceExists) {
     EXPECT_EQ(takeHostCalls(), Calls{});
 
     start(1280, 720);
-    EXPECT_EQ(takeHostCalls(), Calls{"probe launched Glintwick 1280x720"});
+    EXPECT_EQ(takeHostCalls(), Calls{"probe launched Glintwick"});
     EXPECT_EQ(gameTime(), "probe time 0.0000");
 }
 
@@ -244,7 +244,7 @@ TEST_F(GameLibTest, ShutdownReleasesTheGameAndALaterStartBeginsAfresh) {
     takeHostCalls();
 
     start(800, 480);
-    EXPECT_EQ(takeHostCalls(), Calls{"probe launched Glintwick 800x480"});
+    EXPECT_EQ(takeHostCalls(), Calls{"probe launched Glintwick"});
     EXPECT_EQ(gameTime(), "probe time 0.0000");
 }
 

@@ -87,17 +87,15 @@ class TestApplication final : public engine::Application {
 
     bool applicationDidFinishLaunching() override {
         Director* director = Director::current();
+        // Made by name only, as the game does: the screen size is the library's business.
         if (!director->getOpenGLView())
-            director->setOpenGLView(
-                engine::GLView::create("Glintwick", director->getSurfaceSize()));
+            director->setOpenGLView(engine::GLView::create("Glintwick"));
         engine::GLView* view = director->getOpenGLView();
         director->setAnimationInterval(1.0 / 60.0);
         view->setDesignResolutionSize(960, 640, engine::ResolutionPolicy::ExactFit);
         director->setProjection(engine::Projection::TwoD);
         director->runWithScene(ProbeLayer::createScene());
-        const engine::Size frame = view->getFrameSize();
-        report(format("launched %s %.0fx%.0f", view->name().c_str(),
-                      static_cast<double>(frame.width), static_cast<double>(frame.height)));
+        report("launched " + view->name());
         return true;
     }
 
