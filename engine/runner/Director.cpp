@@ -1,6 +1,7 @@
 #include "engine/runner/Director.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdarg>
 #include <cstdio>
 #include <vector>
@@ -136,7 +137,7 @@ void Director::setAnimationInterval(double seconds) {
 void Director::mainLoop(double dt) {
     if (!animating_) return;
     // After a resume or a long stall, one ordinary frame passes, not the gap.
-    double delta = std::clamp(dt, 0.0, kMaxFrameDelta);
+    double delta = std::isfinite(dt) ? std::clamp(dt, 0.0, kMaxFrameDelta) : 0.0;
     if (resumedSinceLastFrame_) {
         delta = std::min(delta, interval_);
         resumedSinceLastFrame_ = false;

@@ -49,7 +49,8 @@ public:
     // --- view ----------------------------------------------------------------
     GLView* getOpenGLView() const { return view_.get(); }
     void setOpenGLView(GLView* view) { view_ = view; }
-    // The screen size the platform reports; a view made later starts with it.
+    // The screen size the platform reports; it is handed to the view now, and
+    // a view made later is made with it (GLView::create(name, getSurfaceSize())).
     void setSurfaceSize(Size pixels);
     Size getSurfaceSize() const { return surface_; }
     Size getWinSize() const;
@@ -109,6 +110,8 @@ public:
     LogSink& log() { return *log_; }
     const AssetSource* assets() const { return services_.assets; }
     Renderer* renderer() const { return services_.renderer; }
+    // Swaps the renderer (a platform makes its renderer once the GL surface exists).
+    void setRenderer(Renderer* renderer) { services_.renderer = renderer; }
     const DrawList& lastDrawList() const { return drawList_; }
 
     // Builds the draw list of the running scene (also used for screenshots).
