@@ -83,7 +83,7 @@ class Emitter:
 
 
 def _colour(prefix: str, c: Colour) -> dict:
-    return {f"{prefix}Red": c.r, f"{prefix}Green": c.g, f"{prefix}Blue": c.b, f"{prefix}Alpha": c.a}
+    return {f"{prefix}Red": float(c.r), f"{prefix}Green": float(c.g), f"{prefix}Blue": float(c.b), f"{prefix}Alpha": float(c.a)}
 
 
 def emitter_dict(e: Emitter) -> dict:
