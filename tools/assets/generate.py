@@ -47,11 +47,26 @@ def build_sound(out: Output, snd: registry.Sound) -> None:
         out.write(snd.path, snd.make(work))
 
 
+def write_preview(out: Output, path: str, data: bytes) -> None:
+    """Previews live outside assets/ and are written only when they change."""
+    try:
+        with open(path, "rb") as f:
+            if f.read() == data:
+                return
+    except FileNotFoundError:
+        pass
+    os.makedirs(os.path.dirname(os.path.abspath(path)), exist_ok=True)
+    with open(path, "wb") as f:
+        f.write(data)
+    out.changed.append(os.path.relpath(path, out.root))
+
+
 def main() -> int:
     ap = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     ap.add_argument("--out", default=os.path.join(REPO, "assets"))
     ap.add_argument("--only", nargs="*", default=None, help="build only assets whose path contains one of these")
     ap.add_argument("--preview", default=None, help="also write a contact sheet of all pictures here")
+    ap.add_argument("--screens", default=None, help="also write screen mock-ups (title, selection, loading...) here")
     ap.add_argument("--fast", action="store_true", help="skip the slow PNG optimisation (for trying out art)")
     ap.add_argument("--jobs", type=int, default=os.cpu_count() or 2)
     args = ap.parse_args()
@@ -81,22 +96,24 @@ def main() -> int:
         for f in [pool.submit(fn, *a) for fn, a in tasks]:
             f.result()
 
-    if args.preview:
+    # Previews are only made from a complete build, so they never show stale art.
+    if args.preview and args.only is None:
         from glint.preview import contact_sheet
 
         pics = sorted(p for p in out.made if p.endswith(".png"))
         doc = contact_sheet(args.out, pics)
-        data = render_svg(doc.svg(), doc.width, doc.height, optimise, quantise=True)
-        os.makedirs(os.path.dirname(os.path.abspath(args.preview)), exist_ok=True)
-        try:
-            with open(args.preview, "rb") as f:
-                same = f.read() == data
-        except FileNotFoundError:
-            same = False
-        if not same:
-            with open(args.preview, "wb") as f:
-                f.write(data)
-            out.changed.append(os.path.relpath(args.preview, args.out))
+        write_preview(out, args.preview, render_svg(doc.svg(), doc.width, doc.height, optimise, quantise=True))
+    if args.screens and args.only is None:
+        from glint.mockup import SCREENS
+
+        def screen(name, make):
+            doc = make(args.out)
+            data = render_svg(doc.svg(), doc.width, doc.height, optimise, quantise=True)
+            write_preview(out, os.path.join(args.screens, name), data)
+
+        with ThreadPoolExecutor(max_workers=max(1, args.jobs)) as pool:
+            for f in [pool.submit(screen, n, m) for n, m in sorted(SCREENS.items())]:
+                f.result()
 
     for rel in sorted(out.changed):
         print(f"wrote {rel}")

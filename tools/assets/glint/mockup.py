@@ -5,6 +5,7 @@ the design positions the game uses, for checking sizes and overlaps by eye.
 from __future__ import annotations
 
 import base64
+import math
 import os
 
 from .preview import png_size
@@ -110,3 +111,144 @@ def room_corner(root: str) -> Doc:
     hw, _ = s.size("home.png")
     s.sprite("home.png", 960 - hw / 2, 420, 22)
     return s.render_doc()
+
+
+def simulate(emitter, t_snap: float, seed: int = 1, dt: float = 1.0 / 60.0, rate=None, duration=None):
+    """Run a gravity-mode emitter to `t_snap` seconds; returns the live particles as
+    (x, y, size, rotation, (r, g, b, a)) in the emitter's space (y up)."""
+    import random
+
+    rnd = random.Random(seed)
+    rate = emitter.emission_rate if rate is None else rate
+    duration = emitter.duration if duration is None else duration
+
+    def var(v):
+        return v * rnd.uniform(-1.0, 1.0)
+
+    def col(c, cv):
+        return [min(1.0, max(0.0, a + var(b))) for a, b in ((c.r, cv.r), (c.g, cv.g), (c.b, cv.b), (c.a, cv.a))]
+
+    live = []
+    emitted = 0.0
+    t = 0.0
+    sx, sy = emitter.source
+    while t < t_snap:
+        if duration < 0 or t < duration:
+            emitted += rate * dt
+            while emitted >= 1.0 and len(live) < emitter.max_particles:
+                emitted -= 1.0
+                life = max(0.05, emitter.lifespan + var(emitter.lifespan_var))
+                a = math.radians(emitter.angle + var(emitter.angle_var))
+                sp = emitter.speed + var(emitter.speed_var)
+                s0 = max(0.0, emitter.start_size + var(emitter.start_size_var))
+                s1 = max(0.0, emitter.finish_size + var(emitter.finish_size_var))
+                r0 = emitter.rotation_start + var(emitter.rotation_start_var)
+                r1 = emitter.rotation_end + var(emitter.rotation_end_var)
+                live.append({
+                    "x": sx + var(emitter.source_var[0]), "y": sy + var(emitter.source_var[1]),
+                    "vx": math.cos(a) * sp, "vy": math.sin(a) * sp, "age": 0.0, "life": life,
+                    "c0": col(emitter.start_colour, emitter.start_colour_var),
+                    "c1": col(emitter.finish_colour, emitter.finish_colour_var),
+                    "s0": s0, "s1": s1, "r0": r0, "r1": r1,
+                    "ra": emitter.radial_accel + var(emitter.radial_accel_var),
+                    "ta": emitter.tangential_accel + var(emitter.tangential_accel_var),
+                })
+        for p in live:
+            dx, dy = p["x"] - sx, p["y"] - sy
+            d = math.hypot(dx, dy) or 1.0
+            nx, ny = dx / d, dy / d
+            ax = emitter.gravity[0] + nx * p["ra"] - ny * p["ta"]
+            ay = emitter.gravity[1] + ny * p["ra"] + nx * p["ta"]
+            p["vx"] += ax * dt
+            p["vy"] += ay * dt
+            p["x"] += p["vx"] * dt
+            p["y"] += p["vy"] * dt
+            p["age"] += dt
+        live = [p for p in live if p["age"] < p["life"]]
+        t += dt
+    out = []
+    for p in live:
+        k = p["age"] / p["life"]
+        c = tuple(a + (b - a) * k for a, b in zip(p["c0"], p["c1"]))
+        out.append((p["x"], p["y"], p["s0"] + (p["s1"] - p["s0"]) * k, p["r0"] + (p["r1"] - p["r0"]) * k, c))
+    return out
+
+
+def _tint(doc: Doc, cache: dict, c) -> str:
+    key = tuple(round(v * 4) / 4 for v in c[:3])
+    if key not in cache:
+        fid = doc.uid("tint")
+        doc.defs.append(
+            f'<filter id="{fid}" color-interpolation-filters="sRGB"><feColorMatrix type="matrix" '
+            f'values="{key[0]} 0 0 0 0 0 {key[1]} 0 0 0 0 0 {key[2]} 0 0 0 0 0 1 0"/></filter>'
+        )
+        cache[key] = f"url(#{fid})"
+    return cache[key]
+
+
+def sparkle_bursts(root: str) -> Doc:
+    """The five sparkle bursts at 0.6 s, as the rooms show them (rate 400/s, 0.7 s)."""
+    from .art.sparkles import SPARKLES
+
+    s = Screen(root)
+    cell_w, cell_h = 480, 320
+    doc = Doc(cell_w * 3, cell_h * 2)
+    tints: dict = {}
+    for i, n in enumerate(sorted(SPARKLES)):
+        e = SPARKLES[n]
+        x0, y0 = (i % 3) * cell_w, (i // 3) * cell_h
+        with open(os.path.join(root, "selection page", f"{n + 1}.png"), "rb") as f:
+            bg = base64.b64encode(f.read()).decode("ascii")
+        doc.add(f'<image x="{x0}" y="{y0}" width="{cell_w}" height="{cell_h}" preserveAspectRatio="xMidYMid slice" '
+                f'xlink:href="data:image/png;base64,{bg}"/>')
+        tex = os.path.join(root, "NatureParticle", e.texture)
+        with open(tex, "rb") as f:
+            data = base64.b64encode(f.read()).decode("ascii")
+        tid = doc.uid("tex")
+        doc.defs.append(f'<image id="{tid}" width="64" height="64" xlink:href="data:image/png;base64,{data}"/>')
+        parts = []
+        for px, py, size, rot, c in simulate(e, 0.6, seed=n, rate=400.0, duration=0.7):
+            # Emitter space (960 x 640, y up) scaled to the half-size cell.
+            cx, cy = x0 + px * 0.5, y0 + (H - py) * 0.5
+            sc = size * 0.5 / 64.0
+            parts.append(
+                f'<use href="#{tid}" xlink:href="#{tid}" opacity="{fmt(c[3])}" filter="{_tint(doc, tints, c)}" '
+                f'transform="translate({fmt(cx)} {fmt(cy)}) rotate({fmt(rot)}) scale({fmt(sc)}) translate(-32 -32)"/>'
+            )
+        doc.add(f'<g>{"".join(parts)}</g>')
+        doc.add(f'<text x="{x0 + 12}" y="{y0 + 28}" font-family="Comfortaa" font-weight="bold" font-size="20" '
+                f'fill="#ffffff" stroke="#3b2a5a" stroke-width="5" paint-order="stroke">cloth_stars{n}</text>')
+    _ = s
+    # Sixth cell: the pool's water jet, turned 270 degrees as the pool does.
+    from .art.sparkles import SHOWER
+
+    x0, y0 = 2 * cell_w, cell_h
+    doc.add(f'<rect x="{x0}" y="{y0}" width="{cell_w}" height="{cell_h}" fill="#bfe9ff"/>')
+    with open(os.path.join(root, "bathroom", SHOWER.texture), "rb") as f:
+        data = base64.b64encode(f.read()).decode("ascii")
+    tid = doc.uid("tex")
+    doc.defs.append(f'<image id="{tid}" width="32" height="32" xlink:href="data:image/png;base64,{data}"/>')
+    parts = []
+    for px, py, size, rot, c in simulate(SHOWER, 2.0, seed=9):
+        # Local space rotated 270 degrees clockwise (y up), x scaled 0.8.
+        lx, ly = px * 0.8, py
+        a = math.radians(-270.0)
+        wx = lx * math.cos(a) - ly * math.sin(a)
+        wy = lx * math.sin(a) + ly * math.cos(a)
+        cx, cy = x0 + 60 + wx, y0 + 160 - wy
+        sc = size / 32.0
+        parts.append(f'<use href="#{tid}" xlink:href="#{tid}" opacity="{fmt(c[3])}" filter="{_tint(doc, tints, c)}" '
+                     f'transform="translate({fmt(cx)} {fmt(cy)}) scale({fmt(sc)}) translate(-16 -16)"/>')
+    doc.add(f'<g>{"".join(parts)}</g>')
+    doc.add(f'<text x="{x0 + 12}" y="{y0 + 28}" font-family="Comfortaa" font-weight="bold" font-size="20" '
+            f'fill="#ffffff" stroke="#3b2a5a" stroke-width="5" paint-order="stroke">showerParticle</text>')
+    return doc
+
+
+SCREENS = {
+    "assets-title-screen.png": title_screen,
+    "assets-room-selection.png": selection_screen,
+    "assets-loading-screen.png": loading_screen,
+    "assets-room-pieces.png": room_corner,
+    "assets-sparkles.png": sparkle_bursts,
+}

@@ -72,12 +72,17 @@ def render_svg(svg: str, width: int, height: int, optimise: bool = True, quantis
         )
         if quantise:
             # Lossy palette reduction for big pictures; fixed settings give fixed output.
+            # When a picture cannot keep that quality in 256 colours pngquant
+            # says so (exit 99) and the full-colour picture is kept.
             q = os.path.join(tmp, "q.png")
-            subprocess.run(
+            done = subprocess.run(
                 ["pngquant", "--quality=85-98", "--speed=1", "--strip", "--force", "--output", q, png],
-                check=True,
+                check=False,
             )
-            shutil.move(q, png)
+            if done.returncode == 0:
+                shutil.move(q, png)
+            elif done.returncode != 99:
+                raise subprocess.CalledProcessError(done.returncode, done.args)
         if optimise:
             subprocess.run(["optipng", "-quiet", "-o2", "-strip", "all", png], check=True)
         else:

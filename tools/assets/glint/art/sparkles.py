@@ -53,9 +53,15 @@ def bubble_tex() -> Doc:
 
 @picture("NatureParticle/confetti.png")
 def confetti_tex() -> Doc:
+    # Three bright paper bits in one picture, so every particle is colourful
+    # however the particle colour tints it.
     d = _tex()
-    d.add(rect(10, 20, 44, 24, rx=4, fill="#ffffff", stroke=RIM, stroke_width=3))
-    d.add(rect(14, 24, 36, 6, rx=3, fill="#ffffff"))
+    d.add(rect(6, 8, 30, 16, rx=3, fill="#ff6fae", stroke="#b03c78", stroke_width=2,
+               transform="rotate(-18 21 16)"))
+    d.add(rect(30, 30, 28, 15, rx=3, fill="#ffd33b", stroke="#c08a00", stroke_width=2,
+               transform="rotate(24 44 37)"))
+    d.add(path("M8,48Q16,38 24,48T40,48", fill="none", stroke="#2fd3c0", stroke_width=6, stroke_linecap="round"))
+    d.add(circle(50, 12, 6, fill="#3fa9ff", stroke="#1a6fd0", stroke_width=2))
     return d
 
 
@@ -87,38 +93,37 @@ BURST = dict(max_particles=320, duration=0.7, emission_rate=400.0, source=CENTRE
 SPARKLES = {
     # Golden stars flung out in every direction, spinning, falling a little.
     1: Emitter(
-        texture="star.png", lifespan=0.85, lifespan_var=0.3, angle=90, angle_var=180, speed=300, speed_var=120,
+        texture="star.png", lifespan=0.7, lifespan_var=0.25, angle=90, angle_var=180, speed=400, speed_var=150,
         gravity=(0, -260), start_colour=Colour(1.0, 0.86, 0.25, 1.0), start_colour_var=Colour(0.0, 0.14, 0.25, 0.0),
         finish_colour=Colour(1.0, 0.95, 0.55, 0.0), start_size=46, start_size_var=18, finish_size=18, finish_size_var=8,
         source_var=(30, 30), rotation_start=0, rotation_start_var=180, rotation_end=0, rotation_end_var=360, **BURST,
     ),
     # Pink and red hearts that rise like balloons from a wide band.
     2: Emitter(
-        texture="heart.png", lifespan=1.0, lifespan_var=0.3, angle=90, angle_var=70, speed=190, speed_var=80,
+        texture="heart.png", lifespan=0.8, lifespan_var=0.25, angle=90, angle_var=70, speed=190, speed_var=80,
         gravity=(0, 90), start_colour=Colour(1.0, 0.42, 0.66, 1.0), start_colour_var=Colour(0.0, 0.25, 0.2, 0.0),
         finish_colour=Colour(1.0, 0.7, 0.85, 0.0), start_size=48, start_size_var=16, finish_size=30, finish_size_var=10,
         source_var=(160, 50), rotation_start=0, rotation_start_var=20, rotation_end=0, rotation_end_var=30, **BURST,
     ),
     # Soap bubbles drifting out slowly and growing as they go.
     3: Emitter(
-        texture="bubble.png", lifespan=1.15, lifespan_var=0.3, angle=90, angle_var=180, speed=150, speed_var=80,
+        texture="bubble.png", lifespan=0.8, lifespan_var=0.25, angle=90, angle_var=180, speed=230, speed_var=100,
         gravity=(0, 60), radial_accel=-40, start_colour=Colour(0.8, 0.93, 1.0, 0.95),
         start_colour_var=Colour(0.2, 0.07, 0.0, 0.0), finish_colour=Colour(1.0, 0.85, 1.0, 0.0),
         start_size=30, start_size_var=20, finish_size=64, finish_size_var=20, source_var=(60, 40), **BURST,
     ),
     # Party confetti: a fountain shot upwards that tumbles down.
     4: Emitter(
-        texture="confetti.png", lifespan=1.2, lifespan_var=0.3, angle=90, angle_var=55, speed=420, speed_var=120,
-        gravity=(0, -520), start_colour=Colour(0.7, 0.55, 0.55, 1.0), start_colour_var=Colour(0.3, 0.45, 0.45, 0.0),
-        finish_colour=Colour(0.9, 0.8, 0.8, 0.0), finish_colour_var=Colour(0.1, 0.2, 0.2, 0.0), start_size=30,
-        start_size_var=8, finish_size=24, finish_size_var=6, source_var=(40, 10), rotation_start=0, rotation_start_var=180,
+        texture="confetti.png", lifespan=0.8, lifespan_var=0.25, angle=90, angle_var=55, speed=420, speed_var=120,
+        gravity=(0, -520), start_colour=Colour(0.92, 0.92, 0.92, 1.0), start_colour_var=Colour(0.08, 0.08, 0.08, 0.0),
+        finish_colour=Colour(1.0, 1.0, 1.0, 0.0), start_size=40, start_size_var=12, finish_size=30, finish_size_var=8, source_var=(40, 10), rotation_start=0, rotation_start_var=180,
         rotation_end=0, rotation_end_var=720, **BURST,
     ),
     # Glitter: small bright twinkles swirling out in a ring.
     5: Emitter(
-        texture="glitter.png", lifespan=0.9, lifespan_var=0.35, angle=90, angle_var=180, speed=330, speed_var=70,
-        radial_accel=-260, tangential_accel=160, tangential_accel_var=80, start_colour=Colour(0.85, 0.9, 1.0, 1.0),
-        start_colour_var=Colour(0.15, 0.1, 0.0, 0.0), finish_colour=Colour(1.0, 0.8, 1.0, 0.0), start_size=34,
+        texture="glitter.png", lifespan=0.7, lifespan_var=0.25, angle=90, angle_var=180, speed=440, speed_var=90,
+        radial_accel=-300, tangential_accel=180, tangential_accel_var=90, start_colour=Colour(0.75, 0.8, 1.0, 1.0),
+        start_colour_var=Colour(0.25, 0.2, 0.0, 0.0), finish_colour=Colour(1.0, 0.75, 1.0, 0.0), start_size=38,
         start_size_var=16, finish_size=6, finish_size_var=4, source_var=(20, 20), rotation_start=0,
         rotation_start_var=45, **BURST,
     ),
