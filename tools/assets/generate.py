@@ -22,7 +22,7 @@ sys.path.insert(0, HERE)
 from glint import registry  # noqa: E402
 from glint import art  # noqa: E402,F401  (imports every picture family)
 from glint import sounds  # noqa: E402,F401
-from glint.render import Output, render_svg  # noqa: E402
+from glint.render import Output, render_svg, write_if_changed  # noqa: E402
 from glint.sheet import compose_svg, pack, sheet_plist  # noqa: E402
 
 REPO = os.path.dirname(os.path.dirname(HERE))
@@ -49,16 +49,8 @@ def build_sound(out: Output, snd: registry.Sound) -> None:
 
 def write_preview(out: Output, path: str, data: bytes) -> None:
     """Previews live outside assets/ and are written only when they change."""
-    try:
-        with open(path, "rb") as f:
-            if f.read() == data:
-                return
-    except FileNotFoundError:
-        pass
-    os.makedirs(os.path.dirname(os.path.abspath(path)), exist_ok=True)
-    with open(path, "wb") as f:
-        f.write(data)
-    out.changed.append(os.path.relpath(path, out.root))
+    if write_if_changed(path, data):
+        out.changed.append(os.path.relpath(path, out.root))
 
 
 def main() -> int:

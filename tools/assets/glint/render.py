@@ -14,6 +14,26 @@ import tempfile
 import threading
 
 
+def write_if_changed(full: str, data: bytes) -> bool:
+    """Write `data` to `full` unless the file already holds exactly those bytes.
+
+    Returns whether the file was written.  The write goes through a temporary
+    file, so an interrupted build never leaves half a picture behind.
+    """
+    try:
+        with open(full, "rb") as f:
+            if f.read() == data:
+                return False
+    except FileNotFoundError:
+        pass
+    os.makedirs(os.path.dirname(os.path.abspath(full)), exist_ok=True)
+    tmp = full + ".tmp"
+    with open(tmp, "wb") as f:
+        f.write(data)
+    os.replace(tmp, full)
+    return True
+
+
 class Output:
     """The assets folder being generated, with a record of every file made."""
 
@@ -33,19 +53,9 @@ class Output:
             if rel in self.made:
                 raise ValueError(f"asset made twice: {rel}")
             self.made[rel] = len(data)
-        try:
-            with open(full, "rb") as f:
-                if f.read() == data:
-                    return
-        except FileNotFoundError:
-            pass
-        os.makedirs(os.path.dirname(full), exist_ok=True)
-        tmp = full + ".tmp"
-        with open(tmp, "wb") as f:
-            f.write(data)
-        os.replace(tmp, full)
-        with self._lock:
-            self.changed.append(rel)
+        if write_if_changed(full, data):
+            with self._lock:
+                self.changed.append(rel)
 
     def stale(self) -> list[str]:
         """Files under the root that no generator made (left over from renamed art)."""
