@@ -252,3 +252,34 @@ SCREENS = {
     "assets-room-pieces.png": room_corner,
     "assets-sparkles.png": sparkle_bursts,
 }
+
+
+def style_guide(root: str) -> Doc:
+    """The shared look in one picture: palette, candy buttons, scenery and marks of dirt."""
+    from .art import grime, scenery
+    from .art.style import COLOURS, INK, candy_shape, gloss, label, pill
+    from .svg import group, rect, translate
+
+    d = Doc(W, H)
+    d.add(scenery.wallpaper(d, 0, 0, W, 400, "#fff4e0", "#ffe7c2", "stripes"))
+    d.add(scenery.floor(d, 0, 400, W, 240))
+    d.add(scenery.skirting(0, 400, W))
+    d.add(label(480, 46, "Shared style: colours, buttons, marks of dirt", 26, "#ffffff", INK, 6))
+    for i, name in enumerate(sorted(COLOURS)):
+        x = 40 + i * 112
+        d.add(translate(x, 70, candy_shape(d, pill(0, 0, 96, 48), name, lip=6, outline=4), gloss(12, 6, 72, 14, 0.4)))
+        d.add(label(x + 48, 148, name, 15, "#ffffff", INK, 4))
+    d.add(grime.mud(d, 130, 520, 170, 90, "guide mud"))
+    d.add(grime.mould(d, 330, 260, 60, "guide mould"))
+    d.add(grime.paint(d, 560, 270, 48, "#39b54a", "guide paint"))
+    d.add(grime.cobweb(860, 270, 190, "top-right"))
+    d.add(grime.cobweb(110, 270, 150, "top-left", spider=False))
+    d.add(rect(640, 180, 120, 150, rx=8, fill="#cfefff", stroke=INK, stroke_width=4))
+    d.add(grime.crack(660, 200, 110, 50, "guide crack"))
+    d.add(grime.dust(d, 420, 540, 110, 50, "guide dust"))
+    d.add(grime.mud(d, 700, 560, 120, 60, "guide mud 2"))
+    _ = group
+    return d
+
+
+SCREENS["assets-style-guide.png"] = style_guide

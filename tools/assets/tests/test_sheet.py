@@ -85,3 +85,39 @@ class PlistTest(unittest.TestCase):
 
 if __name__ == "__main__":
     unittest.main()
+
+
+class SheetBuildTest(unittest.TestCase):
+    """A sheet built end to end: frames rendered, packed, composed and read back."""
+
+    def test_frames_land_where_the_plist_says(self):
+        import tempfile
+
+        from glint import registry
+        from glint.pngread import read_rgba
+        from glint.render import Output
+        from glint.svg import Doc, rect
+
+        import generate
+
+        colours = {"red.png": ((30, 20), "#ff0000", (255, 0, 0)), "blue.png": ((12, 40), "#0000ff", (0, 0, 255))}
+
+        def frame(spec):
+            (w, h), fill, _ = spec
+            d = Doc(w, h)
+            d.add(rect(0, 0, w, h, fill=fill))
+            return d
+
+        sh = registry.Sheet("test/sheet.plist", {n: (lambda s=s: frame(s)) for n, s in colours.items()})
+        with tempfile.TemporaryDirectory() as root:
+            out = Output(root)
+            generate.build_sheet(out, sh, optimise=False)
+            doc = plistlib.loads(open(f"{root}/test/sheet.plist", "rb").read())
+            self.assertEqual(doc["metadata"]["textureFileName"], "sheet.png")
+            w, h, rows = read_rgba(open(f"{root}/test/sheet.png", "rb").read())
+            self.assertEqual(doc["metadata"]["size"], f"{{{w},{h}}}")
+            for name, (_size, _fill, rgb) in colours.items():
+                x, y, fw, fh = map(int, RECT.match(doc["frames"][name]["frame"]).groups())
+                # Frame rects are in the picture's own rows (top-left origin).
+                for px, py in ((x, y), (x + fw - 1, y + fh - 1), (x + fw // 2, y + fh // 2)):
+                    self.assertEqual(tuple(rows[py][4 * px : 4 * px + 4]), (*rgb, 255), (name, px, py))
