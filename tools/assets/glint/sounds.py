@@ -68,7 +68,7 @@ def _fade_edges(samples, ms=3.0):
 def button_click(work: str) -> bytes:
     # A soft bubble "pop": a quick downward blip over a tiny tick.
     pop = sweep(1100, 320, 0.11, attack=0.001, decay=0.03)
-    tick = shape(noise(0.012, 11, lowpass=5000, highpass=800), envelope(int(0.012 * RATE), 0.0005, 0.003))
+    tick = shape(noise(0.012, 11, lowpass=4000, highpass=800, poles=2), envelope(int(0.012 * RATE), 0.0005, 0.003))
     return _effect(work, mix((1.0, pop), (0.25, tick)), "btnclick.wav")
 
 
@@ -125,7 +125,7 @@ def bin_lid(work: str) -> bytes:
 def shower(work: str) -> bytes:
     # A gentle spray: soft hiss that swells and fades, with a few droplet plinks.
     n = int(0.9 * RATE)
-    hiss = noise(0.9, 31, lowpass=7000, highpass=1800)
+    hiss = noise(0.9, 31, lowpass=4500, highpass=700, poles=2)
     env = envelope(n, 0.06, 1.0, 0.85, 0.35)
     spray = shape(hiss, env)
     rnd = random.Random(32)
@@ -149,19 +149,21 @@ def grass_cutter(work: str) -> bytes:
     n = RATE  # exactly 1 s
     rnd = random.Random(41)
     white = [rnd.uniform(-1.0, 1.0) for _ in range(n)]
-    a = 1.0 - math.exp(-TAU * 2500 / RATE)
-    lp = 0.0
+    a = 1.0 - math.exp(-TAU * 2200 / RATE)
+    lp1 = lp2 = 0.0
     filt = [0.0] * n
     for lap in range(2):
         for i in range(n):
-            lp += a * (white[i] - lp)
+            lp1 += a * (white[i] - lp1)
+            lp2 += a * (lp1 - lp2)
             if lap:
-                filt[i] = lp
+                filt[i] = lp2
     out = []
     for i in range(n):
         t = i / RATE
-        motor = (math.sin(TAU * 55 * t) + 0.5 * math.sin(TAU * 110 * t) + 0.25 * math.sin(TAU * 165 * t)
-                 + 0.12 * math.sin(TAU * 220 * t))
+        # Pitched where a phone speaker can play it: 110 Hz and its overtones.
+        motor = (math.sin(TAU * 110 * t) + 0.55 * math.sin(TAU * 220 * t) + 0.3 * math.sin(TAU * 330 * t)
+                 + 0.15 * math.sin(TAU * 440 * t))
         chop = 0.55 + 0.45 * math.sin(TAU * 12 * t)  # blades, 12 per second
         wobble = 1.0 + 0.08 * math.sin(TAU * 2 * t)
         out.append(0.5 * motor * wobble + 0.5 * filt[i] * chop)
@@ -180,7 +182,7 @@ def washing_machine(work: str) -> bytes:
     out = []
     for i in range(n):
         t = i / RATE
-        hum = 0.35 * math.sin(TAU * 48 * t) + 0.15 * math.sin(TAU * 96 * t) + 0.05 * math.sin(TAU * 144 * t)
+        hum = 0.25 * math.sin(TAU * 96 * t) + 0.18 * math.sin(TAU * 144 * t) + 0.08 * math.sin(TAU * 192 * t)
         slosh = 0.5 + 0.5 * math.sin(TAU * 1.15 * t - math.pi / 2)
         out.append(hum + 0.9 * water[i] * slosh)
     gurgles = []
@@ -228,7 +230,7 @@ MELODY = {
 BREAK_BEAT = 3.0  # bar 16 rests from here to the loop point
 
 LEAD = ((1, 1.0), (2, 0.35), (3, 0.12), (4.2, 0.04))
-BASS = ((1, 1.0), (2, 0.45), (3, 0.15))
+BASS = ((1, 1.0), (2, 0.6), (3, 0.3), (4, 0.1))  # overtones carry it on small speakers
 STAB = ((1, 1.0), (3, 0.28), (5, 0.1))
 ARP = ((1, 1.0), (2, 0.5), (3, 0.18))
 

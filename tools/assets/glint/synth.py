@@ -126,17 +126,24 @@ def sweep(f0: float, f1: float, seconds: float, attack=0.003, decay=0.08, partia
     return out
 
 
-def noise(seconds: float, seed: int, lowpass: float = 8000.0, highpass: float = 0.0) -> list[float]:
-    """Seeded white noise through one-pole low- and high-pass filters."""
+def noise(seconds: float, seed: int, lowpass: float = 8000.0, highpass: float = 0.0, poles: int = 1) -> list[float]:
+    """Seeded white noise through `poles` one-pole low-passes and a one-pole high-pass.
+
+    More poles roll the top end off more steeply: softer hiss, no harsh edge.
+    """
     rnd = random.Random(seed)
     n = int(seconds * RATE)
     a = 1.0 - math.exp(-TAU * lowpass / RATE)
     b = math.exp(-TAU * highpass / RATE) if highpass else 0.0
-    lp = hp_prev_in = hp = 0.0
+    stages = [0.0] * max(1, poles)
+    hp_prev_in = hp = 0.0
     out = []
     for _ in range(n):
         x = rnd.uniform(-1.0, 1.0)
-        lp += a * (x - lp)
+        for k in range(len(stages)):
+            stages[k] += a * (x - stages[k])
+            x = stages[k]
+        lp = x
         if highpass:
             hp = b * (hp + lp - hp_prev_in)
             hp_prev_in = lp
