@@ -31,6 +31,8 @@ def background() -> Doc:
                fill="#ffe2a8", stroke="#e9b96a", stroke_width=3))
     d.add(scenery.bush(60, 470, 0.8), scenery.bush(930, 560, 0.9), scenery.bush(400, 470, 0.6))
     d.add(scenery.flowers("main flowers", 20, 940, 480, 630, 26))
+    # Soft shadow where the character (centred at (664, 289), 480 tall) stands.
+    d.add(scenery.shadow_under(664, H - (289 - CH / 2) - 4, 96, 16))
     rnd = seeded("main bubbles")
     for _ in range(9):
         d.add(bubble(rnd.uniform(40, 920), rnd.uniform(60, 380), rnd.uniform(10, 26)))
@@ -176,9 +178,7 @@ def character() -> Doc:
     parts.append(path(f"M62,{sy(236)}Q130,{sy(256)} 198,{sy(236)}Q214,{sy(150)} 204,{sy(60)}H56Q46,{sy(150)} 62,{sy(236)}Z",
                       fill=shirt, stroke=INK, stroke_width=4))
     for side in (-1, 1):
-        cx = 130 + side * 80
-        parts.append(ellipse(cx, sy(190), 36, 44, fill=shirt, stroke=INK, stroke_width=4))
-        parts.append(ellipse(cx + side * 4, sy(150), 26, 7, fill=SHIRT[2], fill_opacity="0.45"))
+        parts.append(_sleeve(d, side))
     over = d.linear([(0, OVERALL[0]), (0.4, OVERALL[1]), (1, OVERALL[2])])
     parts.append(path(f"M74,{sy(170)}H186V{sy(60)}Q186,{sy(44)} 170,{sy(44)}H90Q74,{sy(44)} 74,{sy(60)}Z",
                       fill=over, stroke=INK, stroke_width=4, stroke_linejoin="round"))
@@ -279,12 +279,32 @@ def smile() -> Doc:
     return d
 
 
-def _arm(width: int, height: int, shoulder: tuple, hand: tuple, holding: str, flip: bool) -> Doc:
-    """A forearm coming out of the puffy sleeve, with a mitten hand holding a tool."""
+def _sleeve(d: Doc, side: int) -> str:
+    """The puffy sleeve on one side (-1 left, 1 right), in character SVG space."""
+    cx = 130 + side * 80
+    shirt = d.linear([(0, SHIRT[0]), (1, SHIRT[1])])
+    return group(
+        ellipse(cx, sy(190), 36, 44, fill=shirt, stroke=INK, stroke_width=4),
+        ellipse(cx + side * 4, sy(150), 26, 7, fill=SHIRT[2], fill_opacity="0.45"),
+    )
+
+
+def _arm(width: int, height: int, corner: tuple, anchor_right: bool, shoulder: tuple, hand: tuple,
+         holding: str) -> Doc:
+    """A forearm coming out of the puffy sleeve, with a mitten hand holding a tool.
+
+    The arm is drawn over the character, so its top end is covered by an
+    exact copy of the sleeve's part that falls inside the arm picture: the
+    arm seems to come out from under the sleeve.
+    """
     d = Doc(width, height)
     sx_, sy_ = shoulder
     hx, hy = hand
+    flip = anchor_right
     side = -1 if flip else 1
+    # Where this picture lies in the character's SVG space.
+    left = corner[0] - width if anchor_right else corner[0]
+    top = CH - (corner[1] + height)
     # Slight elbow bend so the arm does not read as a stick.
     ex, ey = (sx_ + hx) / 2 - side * 8, (sy_ + hy) / 2
     limb = f"M{sx_},{sy_}Q{ex},{ey} {hx},{hy}"
@@ -292,10 +312,7 @@ def _arm(width: int, height: int, shoulder: tuple, hand: tuple, holding: str, fl
     d.add(path(limb, fill="none", stroke=SKIN, stroke_width=24, stroke_linecap="round"))
     d.add(path(f"M{sx_ + side * 6},{sy_ + 10}Q{ex + side * 6},{ey} {hx + side * 6},{hy - 14}", fill="none",
                stroke=SKIN_SHADE, stroke_width=5, stroke_linecap="round"))
-    # Sleeve cuff over the top of the arm, in the shirt's colours.
-    d.add(ellipse(sx_, sy_ - 2, 22, 14, fill=SHIRT[1], stroke=INK, stroke_width=4))
-    d.add(path(f"M{sx_ - 16},{sy_ - 4}Q{sx_},{sy_ + 6} {sx_ + 16},{sy_ - 4}", fill="none", stroke=SHIRT[2],
-               stroke_width=3, stroke_linecap="round"))
+    d.add(translate(-left, -top, _sleeve(d, side)))
     d.add(group(icon(d, holding, hx + side * 2, hy - 4, 54, rotate=-side * 12, flip=flip), filter=d.outline(2.5, INK)))
     # Mitten fingers wrapped over the tool.
     d.add(path(f"M{hx - 16},{hy - 8}Q{hx},{hy - 22} {hx + 16},{hy - 8}Q{hx + 14},{hy + 10} {hx},{hy + 10}"
@@ -309,11 +326,11 @@ def _arm(width: int, height: int, shoulder: tuple, hand: tuple, holding: str, fl
 def arm1() -> Doc:
     # Anchor (1, 0) at (44, 69): the shoulder at the top-right corner tucks
     # into the left sleeve, the hand with a sponge hangs at the bottom-left.
-    return _arm(72, 130, (50, 22), (30, 100), "sponge", True)
+    return _arm(72, 130, ARM1_CORNER, True, (56, 30), (30, 104), "sponge")
 
 
 @picture("main page/character/arm 2.png")
 def arm2() -> Doc:
     # Anchor (0, 0) at (217, 53): shoulder at the top-left, under the right
     # sleeve; the hand holds a soap bar.
-    return _arm(72, 150, (22, 26), (42, 118), "soap", False)
+    return _arm(72, 150, ARM2_CORNER, False, (14, 30), (44, 124), "soap")
