@@ -7,7 +7,9 @@ overlaps are tested against picture boxes, so a wrong size is a bug in play.
 import math
 import os
 import plistlib
+import shutil
 import struct
+import subprocess
 import unittest
 import wave
 
@@ -233,6 +235,24 @@ class SoundFilesTest(unittest.TestCase):
         steps = [abs(s[i + 1] - s[i]) for i in range(len(s) - 1)]
         typical = sorted(steps)[int(len(steps) * 0.99)]
         self.assertLessEqual(abs(s[0] - s[-1]), typical)
+
+    @unittest.skipUnless(shutil.which("sox"), "needs sox to decode MP3")
+    def test_music_joins_quietly(self):
+        # The loop ends in a short break and starts just before the downbeat,
+        # so the join is quiet even where the player leaves the MP3 encoder's
+        # padding in: no sound is cut off mid-swing.
+        raw = subprocess.run(["sox", asset("sounds/mainmusic.mp3"), "-t", "raw", "-e", "signed", "-b", "16", "-c", "1",
+                              "-"], check=True, capture_output=True).stdout
+        s = struct.unpack(f"<{len(raw) // 2}h", raw)
+        lead = next(i for i, v in enumerate(s) if abs(v) > 8)
+        tail = next(i for i, v in enumerate(reversed(s)) if abs(v) > 8)
+        body = s[lead : len(s) - tail]
+
+        def rms(a):
+            return math.sqrt(sum(v * v for v in a) / len(a))
+
+        self.assertLess(rms(body[:88]), 0.05 * rms(body))  # first 2 ms
+        self.assertLess(rms(body[-441:]), 0.05 * rms(body))  # last 10 ms
 
     def test_music_is_a_thirty_second_loop(self):
         # Frame count of the MP3 stream: 1152 samples a frame at 44.1 kHz.
