@@ -253,8 +253,10 @@ def _icons() -> dict:
     with open(ICON_SET, encoding="utf-8") as f:
         data = json.load(f)
     icons = dict(data["icons"])
+    # Plain aliases only: one that flips or turns its parent would need that
+    # transform too, and no picture uses such a name.
     for name, alias in data.get("aliases", {}).items():
-        if alias.get("parent") in icons and name not in icons:
+        if set(alias) == {"parent"} and alias["parent"] in icons and name not in icons:
             icons[name] = icons[alias["parent"]]
     return {"icons": icons, "size": data.get("width", 32)}
 
