@@ -1,0 +1,134 @@
+#include "scenes/dressup/DressupScene.h"
+
+#include <utility>
+
+#include "engine/audio/AudioEngine.h"
+#include "engine/core/Format.h"
+#include "engine/runner/Director.h"
+#include "scenes/menus/LoadingScene.h"
+
+using namespace engine;
+
+// Each kind has five pictures; set-up wears number 1 and every press shows
+// the next one, wrapping from 5 back to 1.
+const DressupScene::Garment DressupScene::kDress{"dressup scene/dresses/%d.png", {62, 209}, 1};
+const DressupScene::Garment DressupScene::kCap{"dressup scene/caps/%d.png", {64, 447}, 0};
+const DressupScene::Garment DressupScene::kShoes{"dressup scene/shoes/%d.png", {62, 26}, 0};
+
+namespace {
+
+constexpr int kPicturesPerKind = 5;
+constexpr float kMouthInterval = 5;
+constexpr float kEyesOpen = 5;
+constexpr float kEyesClosed = 0.5f;
+
+Sprite* place(Node* parent, const std::string& picture, Vec2 at, int z, const char* name) {
+    auto* s = Sprite::create(picture);
+    s->setPosition(at);
+    s->setName(name);
+    parent->addChild(s, z);
+    return s;
+}
+
+}  // namespace
+
+bool DressupScene::init() {
+    if (!beginSetUp(Banner::Show)) return false;
+    dressChanges = capChanges = shoesChanges = mouthTicks = 0;
+
+    background = place(this, "dressup scene/bg.png",
+                       {visibleSize.width / 2, visibleSize.height / 2}, 0, "background");
+    character = place(this, "dressup scene/character/character.png", {426, 266}, 0, "character");
+    eyeBall = place(character, "dressup scene/character/eye-ball.png", {62, 413}, 0, "eyeBall");
+    eyeLens = place(character, "dressup scene/character/eye-lens.png", {62, 413}, 0, "eyeLens");
+    closedEyes =
+        place(character, "dressup scene/character/close-eyes.png", {61, 412}, 0, "closedEyes");
+    // Gone at once, closed again after 5 s for half a second, and so on.
+    closedEyes->runAction(RepeatForever::create(
+        Sequence::create({FadeOut::create(0), DelayTime::create(kEyesOpen), FadeIn::create(0),
+                          DelayTime::create(kEyesClosed)})));
+    lips = place(character, "dressup scene/character/lips.png", {62, 386}, 0, "lips");
+    smile = place(character, "dressup scene/character/smile.png", {62, 386}, 0, "smile");
+    cap = place(character, formatIndexed(kCap.pictureFormat, 1), kCap.position, kCap.z, "cap");
+    shoes = place(character, formatIndexed(kShoes.pictureFormat, 1), kShoes.position, kShoes.z,
+                  "shoes");
+    dress = place(character, formatIndexed(kDress.pictureFormat, 1), kDress.position, kDress.z,
+                  "dress");
+
+    dressButton = place(this, "dressup scene/buttons/dress.png", {851, 321}, 0, "dressButton");
+    capButton = place(this, "dressup scene/buttons/cap.png", {847, 442}, 0, "capButton");
+    shoesButton = place(this, "dressup scene/buttons/shoes.png", {855, 209}, 0, "shoesButton");
+
+    schedule([this](float elapsed) { setCustomerLipsVisibility(elapsed); }, kMouthInterval,
+             "mouth");
+
+    nextButton = Sprite::create("laundry scene/next.png");
+    nextButton->setPosition(visibleSize.width - nextButton->getContentSize().width / 2, 540);
+    nextButton->setName("nextButton");
+    nextButton->setVisible(false);
+    addChild(nextButton, 22);
+
+    showParitcles();
+    return true;
+}
+
+bool DressupScene::onTouchBegan(Touch* touch, Event*) {
+    const Vec2 p = touchPoint(touch);
+    // Every section runs on every touch: a touch on two overlapping buttons
+    // works both.
+    const std::pair<Sprite*, void (DressupScene::*)()> clothes[] = {
+        {dressButton, &DressupScene::createDress},
+        {capButton, &DressupScene::createCaps},
+        {shoesButton, &DressupScene::createShoes},
+    };
+    for (const auto& [button, change] : clothes) {
+        if (!button->getBoundingBox().containsPoint(p)) continue;
+        sparkleBurst();
+        (this->*change)();
+    }
+    if (nextButton->isVisible() && nextButton->getBoundingBox().containsPoint(p)) {
+        Director* director = Director::current();
+        director->audio().playEffect("sounds/btnclick.wav");
+        LoadingScene::sceneNum = 1;
+        director->replaceScene(LoadingScene::createScene());
+    }
+    return true;
+}
+
+void DressupScene::onTouchMoved(Touch*, Event*) {}
+
+void DressupScene::onTouchEnded(Touch*, Event*) {
+    // Once shown it stays: nothing hides it again.
+    if (dressChanges > 0 && capChanges > 0 && shoesChanges > 0) nextButton->setVisible(true);
+}
+
+void DressupScene::createDress() {
+    wearNext(dress, dressChanges, kDress, "dress");
+}
+
+void DressupScene::createCaps() {
+    wearNext(cap, capChanges, kCap, "cap");
+}
+
+void DressupScene::createShoes() {
+    wearNext(shoes, shoesChanges, kShoes, "shoes");
+}
+
+void DressupScene::wearNext(Sprite*& worn, int& changes, const Garment& kind, const char* name) {
+    ++changes;
+    character->removeChild(worn);
+    const int number = changes % kPicturesPerKind + 1;
+    worn = place(character, formatIndexed(kind.pictureFormat, number), kind.position, kind.z, name);
+}
+
+void DressupScene::setCustomerLipsVisibility(float) {
+    ++mouthTicks;
+    const bool even = mouthTicks % 2 == 0;
+    smile->setVisible(even);
+    lips->setVisible(!even);
+}
+
+void DressupScene::sparkleBurst() {
+    Director::current()->audio().playEffect("sounds/sparkle.wav");
+    sparkles->resetSystem();
+}
