@@ -1,3 +1,4 @@
 """Picture families; importing this package registers every picture."""
 
 from . import common, loading, main_page, selection, sparkles  # noqa: F401
+from . import dressup, dressup_clothes  # noqa: F401
