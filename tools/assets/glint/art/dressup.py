@@ -179,16 +179,18 @@ def smile() -> Doc:
 
 # --- buttons ----------------------------------------------------------------------
 
-BUTTON = 108  # the three buttons are stacked 112 and 121 apart: they never overlap
+# The buttons stand 112 and 121 apart, and the cap button's top (442 + 52)
+# stays below the next button's bottom edge (540 - 45): no touch hits two.
+BUTTON = 104
 BUTTONS = {"dress": (851, 321), "cap": (847, 442), "shoes": (855, 209)}
 
 
 def _clothes_button(colour: str, icon_name: str) -> Doc:
     d = Doc(BUTTON, BUTTON)
     c = BUTTON / 2
-    d.add(candy_shape(d, squircle(c, c - 4, 48), colour, lip=6, outline=4))
-    d.add(gloss(26, 10, BUTTON - 52, 16, 0.4))
-    d.add(group(icon(d, icon_name, c, c - 4, 68), filter=d.outline(2.5, INK)))
+    d.add(candy_shape(d, squircle(c, c - 4, 46), colour, lip=6, outline=4))
+    d.add(gloss(25, 10, BUTTON - 50, 15, 0.4))
+    d.add(group(icon(d, icon_name, c, c - 4, 66), filter=d.outline(2.5, INK)))
     return d
 
 
