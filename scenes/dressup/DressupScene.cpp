@@ -11,9 +11,11 @@ using namespace engine;
 
 // Each kind has five pictures; set-up wears number 1 and every press shows
 // the next one, wrapping from 5 back to 1.
-const DressupScene::Garment DressupScene::kDress{"dressup scene/dresses/%d.png", {62, 209}, 1};
-const DressupScene::Garment DressupScene::kCap{"dressup scene/caps/%d.png", {64, 447}, 0};
-const DressupScene::Garment DressupScene::kShoes{"dressup scene/shoes/%d.png", {62, 26}, 0};
+const DressupScene::Garment DressupScene::kDress{
+    "dressup scene/dresses/%d.png", {62, 209}, 1, "dress"};
+const DressupScene::Garment DressupScene::kCap{"dressup scene/caps/%d.png", {64, 447}, 0, "cap"};
+const DressupScene::Garment DressupScene::kShoes{
+    "dressup scene/shoes/%d.png", {62, 26}, 0, "shoes"};
 
 namespace {
 
@@ -49,11 +51,9 @@ bool DressupScene::init() {
                           DelayTime::create(kEyesClosed)})));
     lips = place(character, "dressup scene/character/lips.png", {62, 386}, 0, "lips");
     smile = place(character, "dressup scene/character/smile.png", {62, 386}, 0, "smile");
-    cap = place(character, formatIndexed(kCap.pictureFormat, 1), kCap.position, kCap.z, "cap");
-    shoes = place(character, formatIndexed(kShoes.pictureFormat, 1), kShoes.position, kShoes.z,
-                  "shoes");
-    dress = place(character, formatIndexed(kDress.pictureFormat, 1), kDress.position, kDress.z,
-                  "dress");
+    cap = wear(kCap, 1);
+    shoes = wear(kShoes, 1);
+    dress = wear(kDress, 1);
 
     dressButton = place(this, "dressup scene/buttons/dress.png", {851, 321}, 0, "dressButton");
     capButton = place(this, "dressup scene/buttons/cap.png", {847, 442}, 0, "capButton");
@@ -103,22 +103,26 @@ void DressupScene::onTouchEnded(Touch*, Event*) {
 }
 
 void DressupScene::createDress() {
-    wearNext(dress, dressChanges, kDress, "dress");
+    wearNext(dress, dressChanges, kDress);
 }
 
 void DressupScene::createCaps() {
-    wearNext(cap, capChanges, kCap, "cap");
+    wearNext(cap, capChanges, kCap);
 }
 
 void DressupScene::createShoes() {
-    wearNext(shoes, shoesChanges, kShoes, "shoes");
+    wearNext(shoes, shoesChanges, kShoes);
 }
 
-void DressupScene::wearNext(Sprite*& worn, int& changes, const Garment& kind, const char* name) {
+Sprite* DressupScene::wear(const Garment& kind, int number) {
+    return place(character, formatIndexed(kind.pictureFormat, number), kind.position, kind.z,
+                 kind.name);
+}
+
+void DressupScene::wearNext(Sprite*& worn, int& changes, const Garment& kind) {
     ++changes;
     character->removeChild(worn);
-    const int number = changes % kPicturesPerKind + 1;
-    worn = place(character, formatIndexed(kind.pictureFormat, number), kind.position, kind.z, name);
+    worn = wear(kind, changes % kPicturesPerKind + 1);
 }
 
 void DressupScene::setCustomerLipsVisibility(float) {

@@ -51,10 +51,13 @@ class DressupScene : public SceneFrame {
         const char* pictureFormat;
         engine::Vec2 position;  // in the character's own space
         int z;
+        const char* name;  // of the worn sprite, for dumps and the headless player
     };
     static const Garment kDress, kCap, kShoes;
 
+    // Puts picture `number` of the kind on the character.
+    engine::Sprite* wear(const Garment& kind, int number);
     // Counts the change and replaces `worn` with the kind's next picture.
-    void wearNext(engine::Sprite*& worn, int& changes, const Garment& kind, const char* name);
+    void wearNext(engine::Sprite*& worn, int& changes, const Garment& kind);
     void sparkleBurst();
 };
