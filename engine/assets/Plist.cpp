@@ -206,28 +206,28 @@ std::optional<double> parsePlistReal(std::string_view text) {
 }
 
 PlistValue PlistValue::makeDict(Dict entries) {
-    return PlistValue(Storage(std::move(entries)));
+    return PlistValue(std::in_place_type<Dict>, std::move(entries));
 }
 PlistValue PlistValue::makeArray(Array items) {
-    return PlistValue(Storage(std::move(items)));
+    return PlistValue(std::in_place_type<Array>, std::move(items));
 }
 PlistValue PlistValue::makeString(std::string text) {
-    return PlistValue(Storage(std::in_place_type<std::string>, std::move(text)));
+    return PlistValue(std::in_place_type<std::string>, std::move(text));
 }
 PlistValue PlistValue::makeInteger(std::int64_t value) {
-    return PlistValue(Storage(std::in_place_type<std::int64_t>, value));
+    return PlistValue(std::in_place_type<std::int64_t>, value);
 }
 PlistValue PlistValue::makeReal(double value) {
-    return PlistValue(Storage(std::in_place_type<double>, value));
+    return PlistValue(std::in_place_type<double>, value);
 }
 PlistValue PlistValue::makeBool(bool value) {
-    return PlistValue(Storage(std::in_place_type<bool>, value));
+    return PlistValue(std::in_place_type<bool>, value);
 }
 PlistValue PlistValue::makeDate(std::string text) {
-    return PlistValue(Storage(DateText{std::move(text)}));
+    return PlistValue(std::in_place_type<DateText>, DateText{std::move(text)});
 }
 PlistValue PlistValue::makeData(Bytes bytes) {
-    return PlistValue(Storage(std::move(bytes)));
+    return PlistValue(std::in_place_type<Bytes>, std::move(bytes));
 }
 
 std::size_t PlistValue::size() const {

@@ -86,7 +86,10 @@ class PlistValue {
     // Alternatives in the order of Type.
     using Storage = std::variant<std::monostate, Dict, Array, std::string, std::int64_t, double,
                                  bool, DateText, Bytes>;
-    explicit PlistValue(Storage v) : v_(std::move(v)) {}
+    // Builds the alternative in place (no moves of a whole variant).
+    template <class T, class... Args>
+    explicit PlistValue(std::in_place_type_t<T> type, Args&&... args)
+        : v_(type, std::forward<Args>(args)...) {}
 
     Storage v_;
 };

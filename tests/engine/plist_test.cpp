@@ -20,7 +20,8 @@ PlistValue parseOrFail(std::string_view text) {
     std::string error;
     std::optional<PlistValue> v = parsePlist(text, &error);
     EXPECT_TRUE(v.has_value()) << error;
-    return v.value_or(PlistValue());
+    if (!v) return {};
+    return std::move(*v);
 }
 
 std::string nested(int depth) {
