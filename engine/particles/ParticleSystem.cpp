@@ -38,6 +38,9 @@ ParticleSystem* ParticleSystem::create(const std::string& plistPath) {
         empty->active_ = false;
         return empty;
     }
+    if (d)
+        for (const std::string& w : config->warnings)
+            d->log().debug("engine: particle definition \"" + plistPath + "\": " + w);
     auto* ps = create(*config, plistPath);
     // The picture: a file beside the definition, else the embedded one.
     if (d) {

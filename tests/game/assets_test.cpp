@@ -38,7 +38,9 @@ const std::map<std::string, std::pair<int, int>> kFamilies = {
 // Assets of rooms that are not built yet: allowed to be unused until then.
 const std::vector<std::string> kWaitingForTheirRoom = {
     "bathroom/", "laundry scene/", "home.png", "reception scene/", "dressup scene/",
-    "pool cleaning scene/", "bedroom scene/",
+    "pool cleaning scene/", "bedroom scene/", "sounds/tools_picked.mp3", "sounds/grasscutter.wav",
+    "sounds/tool_back_to_place.mp3", "sounds/wahmachine.mp3", "sounds/sparkle.wav",
+    "sounds/shower.wav", "sounds/metal_bin_lid_close.mp3",
 };
 
 std::string readFile(const fs::path& p) {
