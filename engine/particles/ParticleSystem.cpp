@@ -31,7 +31,7 @@ ParticleSystem* ParticleSystem::create(const std::string& plistPath) {
     std::optional<ParticleConfig> config;
     if (bytes) config = parseParticleConfig(*bytes, &error);
     if (!config) {
-        if (d) d->log().debug("engine: particle definition " + std::string(bytes ? "is damaged" : "not found") +
+        if (d) d->logOnce("engine: particle definition " + std::string(bytes ? "is damaged" : "not found") +
                               ": \"" + plistPath + "\"" + (error.empty() ? "" : " (" + error + ")"));
         auto* empty = makeAutoreleased<ParticleSystem>();
         empty->name_ = plistPath;
@@ -40,7 +40,7 @@ ParticleSystem* ParticleSystem::create(const std::string& plistPath) {
     }
     if (d)
         for (const std::string& w : config->warnings)
-            d->log().debug("engine: particle definition \"" + plistPath + "\": " + w);
+            d->logOnce("engine: particle definition \"" + plistPath + "\": " + w);
     auto* ps = create(*config, plistPath);
     // The picture: a file beside the definition, else the embedded one.
     if (d) {
