@@ -33,8 +33,10 @@ engine::Image makeImage(int w, int h, const std::function<engine::Color4B(int, i
     for (int y = 0; y < h; ++y) {
         for (int x = 0; x < w; ++x) {
             const engine::Color4B c = pixel(x, y);
-            std::uint8_t* p = img.rgba.data() + (static_cast<std::size_t>(y) * static_cast<std::size_t>(w) +
-                                                 static_cast<std::size_t>(x)) * 4;
+            std::uint8_t* p =
+                img.rgba.data() + (static_cast<std::size_t>(y) * static_cast<std::size_t>(w) +
+                                   static_cast<std::size_t>(x)) *
+                                      4;
             p[0] = c.r;
             p[1] = c.g;
             p[2] = c.b;
@@ -49,8 +51,10 @@ engine::Image solidImage(int w, int h, engine::Color4B c) {
 }
 
 engine::Color4B pixelAt(const engine::Image& image, int x, int y) {
-    const std::uint8_t* p = image.rgba.data() + (static_cast<std::size_t>(y) * static_cast<std::size_t>(image.width) +
-                                                 static_cast<std::size_t>(x)) * 4;
+    const std::uint8_t* p =
+        image.rgba.data() + (static_cast<std::size_t>(y) * static_cast<std::size_t>(image.width) +
+                             static_cast<std::size_t>(x)) *
+                                4;
     return {p[0], p[1], p[2], p[3]};
 }
 
@@ -79,7 +83,8 @@ ImageDiff compareImages(const engine::Image& a, const engine::Image& b, int thre
     for (std::size_t i = 0; i < d.pixels; ++i) {
         int worst = 0;
         for (std::size_t c = 0; c < 4; ++c) {
-            const int diff = std::abs(static_cast<int>(a.rgba[i * 4 + c]) - static_cast<int>(b.rgba[i * 4 + c]));
+            const int diff =
+                std::abs(static_cast<int>(a.rgba[i * 4 + c]) - static_cast<int>(b.rgba[i * 4 + c]));
             worst = std::max(worst, diff);
             sum += diff;
         }
@@ -93,8 +98,8 @@ ImageDiff compareImages(const engine::Image& a, const engine::Image& b, int thre
 std::string writeOutput(const std::string& name, const engine::Image& image) {
     const std::string path = std::string(GLINTWICK_TEST_OUTPUT) + "/" + name;
     const engine::Bytes png = engine::encodePng(image);
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(png.data()),
-                                                static_cast<std::streamsize>(png.size()));
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
     return path;
 }
 
@@ -107,7 +112,8 @@ void GlTest::openWindow(int width, int height) {
     sdl::WindowError error = sdl::WindowError::None;
     std::string message;
     window = sdl::GlWindow::create(config, &error, &message);
-    if (!window) GTEST_SKIP() << "no OpenGL ES 2 context can be created on this machine: " << message;
+    if (!window)
+        GTEST_SKIP() << "no OpenGL ES 2 context can be created on this machine: " << message;
 }
 
 }  // namespace desktop_test

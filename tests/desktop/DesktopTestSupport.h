@@ -19,19 +19,19 @@ namespace desktop_test {
 
 // Pictures and sounds held in memory, by relative path.
 class MemoryAssets final : public engine::AssetSource {
-public:
+  public:
     void add(const std::string& path, engine::Bytes bytes) { files_[path] = std::move(bytes); }
     void addPicture(const std::string& path, const engine::Image& image);
     std::optional<engine::Bytes> read(std::string_view path) const override;
     bool exists(std::string_view path) const override;
 
-private:
+  private:
     std::map<std::string, engine::Bytes, std::less<>> files_;
 };
 
 // Every log line, in order.
 class LinesLog final : public engine::LogSink {
-public:
+  public:
     void debug(std::string_view line) override { lines.emplace_back(line); }
     void system(engine::LogPriority, std::string_view tag, std::string_view line) override {
         lines.push_back(std::string(tag) + ": " + std::string(line));
@@ -64,7 +64,7 @@ std::string writeOutput(const std::string& name, const engine::Image& image);
 // An offscreen window with a current GLES 2 context; tests that need one skip
 // only when no context can be made at all.
 class GlTest : public ::testing::Test {
-protected:
+  protected:
     void openWindow(int width, int height);
     std::unique_ptr<sdl::GlWindow> window;
 };

@@ -31,9 +31,9 @@ Color4B at(const Image& img, int x, int y) {
     for (int v : d)
         if (std::abs(v) > tolerance)
             return ::testing::AssertionFailure()
-                   << "got (" << int(actual.r) << "," << int(actual.g) << "," << int(actual.b) << ","
-                   << int(actual.a) << "), expected (" << int(expected.r) << "," << int(expected.g)
-                   << "," << int(expected.b) << "," << int(expected.a) << ")";
+                   << "got (" << int(actual.r) << "," << int(actual.g) << "," << int(actual.b)
+                   << "," << int(actual.a) << "), expected (" << int(expected.r) << ","
+                   << int(expected.g) << "," << int(expected.b) << "," << int(expected.a) << ")";
     return ::testing::AssertionSuccess();
 }
 
@@ -42,7 +42,7 @@ Ref<Texture> picture(const std::string& name, const Image& image) {
 }
 
 class RendererTest : public GlTest {
-protected:
+  protected:
     void SetUp() override {
         openWindow(kW, kH);
         if (IsSkipped()) return;
@@ -81,24 +81,72 @@ TEST_P(BlendTest, ColourOnScreen) {
     auto tex = picture("p", solidImage(8, 8, c.pictureColour));
     DrawList list;
     if (c.background.a) list.addQuad(quad(nullptr, 0, 0, kW, kH, c.background));
-    for (int i = 0; i < c.layers; ++i) list.addQuad(quad(tex.get(), 64, 32, 64, 64, c.tint, c.blend));
+    for (int i = 0; i < c.layers; ++i)
+        list.addQuad(quad(tex.get(), 64, 32, 64, 64, c.tint, c.blend));
     const Image img = draw(list);
     EXPECT_TRUE(near(at(img, 96, 64), c.expected));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Renderer, BlendTest,
-    ::testing::Values(
-        BlendCase{"Opaque", kNone, {200, 100, 50, 255}, {255, 255, 255, 255}, BlendMode::Normal, 1, {200, 100, 50, 255}},
-        // Straight alpha in the picture is premultiplied once, so half-transparent colour halves over black.
-        BlendCase{"HalfTransparentPictureOverBlack", kNone, {200, 100, 50, 128}, {255, 255, 255, 255}, BlendMode::Normal, 1, {100, 50, 25, 255}},
-        BlendCase{"HalfTransparentPictureOverWhite", {255, 255, 255, 255}, {200, 100, 50, 128}, {255, 255, 255, 255}, BlendMode::Normal, 1, {227, 177, 152, 255}},
-        BlendCase{"TintAndOpacity", kNone, {255, 255, 255, 255}, {255, 128, 0, 128}, BlendMode::Normal, 1, {128, 64, 0, 255}},
-        BlendCase{"AdditiveAddsUp", kNone, {100, 20, 0, 255}, {255, 255, 255, 255}, BlendMode::Additive, 2, {200, 40, 0, 255}},
-        BlendCase{"AdditiveWithOpacity", {0, 0, 100, 255}, {200, 200, 200, 255}, {255, 255, 255, 128}, BlendMode::Additive, 1, {100, 100, 200, 255}},
-        BlendCase{"AdditiveSaturates", kNone, {200, 200, 200, 255}, {255, 255, 255, 255}, BlendMode::Additive, 2, {255, 255, 255, 255}},
-        BlendCase{"TransparentPixelsShowNothing", {30, 60, 90, 255}, {255, 0, 0, 0}, {255, 255, 255, 255}, BlendMode::Normal, 1, {30, 60, 90, 255}}),
-    [](const auto& p) { return std::string(p.param.name); });
+INSTANTIATE_TEST_SUITE_P(Renderer, BlendTest,
+                         ::testing::Values(BlendCase{"Opaque",
+                                                     kNone,
+                                                     {200, 100, 50, 255},
+                                                     {255, 255, 255, 255},
+                                                     BlendMode::Normal,
+                                                     1,
+                                                     {200, 100, 50, 255}},
+                                           // Straight alpha in the picture is premultiplied once,
+                                           // so half-transparent colour halves over black.
+                                           BlendCase{"HalfTransparentPictureOverBlack",
+                                                     kNone,
+                                                     {200, 100, 50, 128},
+                                                     {255, 255, 255, 255},
+                                                     BlendMode::Normal,
+                                                     1,
+                                                     {100, 50, 25, 255}},
+                                           BlendCase{"HalfTransparentPictureOverWhite",
+                                                     {255, 255, 255, 255},
+                                                     {200, 100, 50, 128},
+                                                     {255, 255, 255, 255},
+                                                     BlendMode::Normal,
+                                                     1,
+                                                     {227, 177, 152, 255}},
+                                           BlendCase{"TintAndOpacity",
+                                                     kNone,
+                                                     {255, 255, 255, 255},
+                                                     {255, 128, 0, 128},
+                                                     BlendMode::Normal,
+                                                     1,
+                                                     {128, 64, 0, 255}},
+                                           BlendCase{"AdditiveAddsUp",
+                                                     kNone,
+                                                     {100, 20, 0, 255},
+                                                     {255, 255, 255, 255},
+                                                     BlendMode::Additive,
+                                                     2,
+                                                     {200, 40, 0, 255}},
+                                           BlendCase{"AdditiveWithOpacity",
+                                                     {0, 0, 100, 255},
+                                                     {200, 200, 200, 255},
+                                                     {255, 255, 255, 128},
+                                                     BlendMode::Additive,
+                                                     1,
+                                                     {100, 100, 200, 255}},
+                                           BlendCase{"AdditiveSaturates",
+                                                     kNone,
+                                                     {200, 200, 200, 255},
+                                                     {255, 255, 255, 255},
+                                                     BlendMode::Additive,
+                                                     2,
+                                                     {255, 255, 255, 255}},
+                                           BlendCase{"TransparentPixelsShowNothing",
+                                                     {30, 60, 90, 255},
+                                                     {255, 0, 0, 0},
+                                                     {255, 255, 255, 255},
+                                                     BlendMode::Normal,
+                                                     1,
+                                                     {30, 60, 90, 255}}),
+                         [](const auto& p) { return std::string(p.param.name); });
 
 // ---- batching -------------------------------------------------------------------------------
 
@@ -206,50 +254,56 @@ void blueGroup(DrawList& l, float opacity, const engine::Rect* clip = nullptr) {
 
 INSTANTIATE_TEST_SUITE_P(
     Renderer, GroupTest,
-    ::testing::Values(
-        GroupCase{"HalfOpacity", [](DrawList& l) { blueGroup(l, 0.5f); }, {{{128, 64}, {127, 0, 128, 255}}}},
-        // Overlapping quads inside a group fade as one picture, not one by one.
-        GroupCase{"OverlapFadesAsOne",
-                  [](DrawList& l) {
-                      l.beginGroup(0.5f);
-                      l.addQuad(quad(nullptr, 0, 0, kW, kH, kBlue));
-                      l.addQuad(quad(nullptr, 0, 0, kW / 2, kH, {0, 255, 0, 255}));
-                      l.endGroup();
-                  },
-                  {{{64, 64}, {127, 128, 0, 255}}, {{192, 64}, {127, 0, 128, 255}}}},
-        GroupCase{"ClipShowsOnlyTheLeftPart",
-                  [](DrawList& l) {
-                      const engine::Rect clip{0, 0, 100, kH};
-                      blueGroup(l, 1, &clip);
-                  },
-                  {{{50, 64}, kBlue}, {{99, 64}, kBlue}, {{101, 64}, {255, 0, 0, 255}}, {{200, 64}, {255, 0, 0, 255}}}},
-        GroupCase{"NestedOpacitiesMultiply",
-                  [](DrawList& l) {
-                      l.beginGroup(0.5f);
-                      blueGroup(l, 0.5f);
-                      l.endGroup();
-                  },
-                  {{{128, 64}, {191, 0, 64, 255}}}},
-        GroupCase{"ZeroOpacityShowsNothing", [](DrawList& l) { blueGroup(l, 0); }, {{{128, 64}, {255, 0, 0, 255}}}},
-        GroupCase{"EmptyClipShowsNothing",
-                  [](DrawList& l) {
-                      const engine::Rect clip{0, 0, 0, kH};
-                      blueGroup(l, 1, &clip);
-                  },
-                  {{{1, 64}, {255, 0, 0, 255}}}},
-        // A group left open at the end of the list is still shown.
-        GroupCase{"UnclosedGroup",
-                  [](DrawList& l) {
-                      l.beginGroup(0.5f);
-                      l.addQuad(quad(nullptr, 0, 0, kW, kH, kBlue));
-                  },
-                  {{{128, 64}, {127, 0, 128, 255}}}},
-        GroupCase{"StrayEndGroupIsIgnored",
-                  [](DrawList& l) {
-                      l.endGroup();
-                      l.addQuad(quad(nullptr, 0, 0, 10, 10, kBlue));
-                  },
-                  {{{5, 5}, kBlue}, {{128, 64}, {255, 0, 0, 255}}}}),
+    ::testing::Values(GroupCase{"HalfOpacity",
+                                [](DrawList& l) { blueGroup(l, 0.5f); },
+                                {{{128, 64}, {127, 0, 128, 255}}}},
+                      // Overlapping quads inside a group fade as one picture, not one by one.
+                      GroupCase{"OverlapFadesAsOne",
+                                [](DrawList& l) {
+                                    l.beginGroup(0.5f);
+                                    l.addQuad(quad(nullptr, 0, 0, kW, kH, kBlue));
+                                    l.addQuad(quad(nullptr, 0, 0, kW / 2, kH, {0, 255, 0, 255}));
+                                    l.endGroup();
+                                },
+                                {{{64, 64}, {127, 128, 0, 255}}, {{192, 64}, {127, 0, 128, 255}}}},
+                      GroupCase{"ClipShowsOnlyTheLeftPart",
+                                [](DrawList& l) {
+                                    const engine::Rect clip{0, 0, 100, kH};
+                                    blueGroup(l, 1, &clip);
+                                },
+                                {{{50, 64}, kBlue},
+                                 {{99, 64}, kBlue},
+                                 {{101, 64}, {255, 0, 0, 255}},
+                                 {{200, 64}, {255, 0, 0, 255}}}},
+                      GroupCase{"NestedOpacitiesMultiply",
+                                [](DrawList& l) {
+                                    l.beginGroup(0.5f);
+                                    blueGroup(l, 0.5f);
+                                    l.endGroup();
+                                },
+                                {{{128, 64}, {191, 0, 64, 255}}}},
+                      GroupCase{"ZeroOpacityShowsNothing",
+                                [](DrawList& l) { blueGroup(l, 0); },
+                                {{{128, 64}, {255, 0, 0, 255}}}},
+                      GroupCase{"EmptyClipShowsNothing",
+                                [](DrawList& l) {
+                                    const engine::Rect clip{0, 0, 0, kH};
+                                    blueGroup(l, 1, &clip);
+                                },
+                                {{{1, 64}, {255, 0, 0, 255}}}},
+                      // A group left open at the end of the list is still shown.
+                      GroupCase{"UnclosedGroup",
+                                [](DrawList& l) {
+                                    l.beginGroup(0.5f);
+                                    l.addQuad(quad(nullptr, 0, 0, kW, kH, kBlue));
+                                },
+                                {{{128, 64}, {127, 0, 128, 255}}}},
+                      GroupCase{"StrayEndGroupIsIgnored",
+                                [](DrawList& l) {
+                                    l.endGroup();
+                                    l.addQuad(quad(nullptr, 0, 0, 10, 10, kBlue));
+                                },
+                                {{{5, 5}, kBlue}, {{128, 64}, {255, 0, 0, 255}}}}),
     [](const auto& p) { return std::string(p.param.name); });
 
 // ---- atlas border ---------------------------------------------------------------------------
