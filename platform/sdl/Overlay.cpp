@@ -127,7 +127,11 @@ float OverlayPainter::textWidth(std::string_view s, float scale) {
 }
 
 void DebugOverlay::frameFinished(double now, double workSeconds) {
-    if (windowStart_ < 0) windowStart_ = now;
+    if (windowStart_ < 0) {
+        // The first frame only starts the count: rates are intervals over time.
+        windowStart_ = now;
+        return;
+    }
     ++frames_;
     work_ += workSeconds;
     // Figures are averaged over half a second, so they can be read.

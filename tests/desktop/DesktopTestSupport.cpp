@@ -5,6 +5,19 @@
 
 namespace desktop_test {
 
+namespace {
+// Offscreen video and silent audio unless the caller chose otherwise.
+class DriverDefaults final : public ::testing::Environment {
+  public:
+    void SetUp() override {
+        setenv("SDL_VIDEODRIVER", "offscreen", 0);
+        setenv("SDL_AUDIODRIVER", "dummy", 0);
+    }
+};
+[[maybe_unused]] ::testing::Environment* const kDriverDefaults =
+    ::testing::AddGlobalTestEnvironment(new DriverDefaults);
+}  // namespace
+
 void MemoryAssets::addPicture(const std::string& path, const engine::Image& image) {
     add(path, engine::encodePng(image));
 }
