@@ -246,8 +246,9 @@ void DesktopPlatform::pollEvents() {
 
 void DesktopPlatform::paintOverlays() {
     overlayList_.clear();
+    // Laid out in window coordinates, so sizes read the same on high-DPI screens.
     int ww = 0, wh = 0;
-    window_->drawableSize(ww, wh);
+    window_->windowSize(ww, wh);
     OverlayPainter painter(overlayList_, {static_cast<float>(ww), static_cast<float>(wh)},
                            kOverlayCanvas);
     host_->paint(painter);
