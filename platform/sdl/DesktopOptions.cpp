@@ -124,7 +124,8 @@ std::string desktopUsage(std::string_view program) {
     return "usage: " + p +
            " [options]\n"
            "  --size WxH          window size in pixels (default 960x640)\n"
-           "  --offscreen         draw without a window or display (for CI and screenshots)\n"
+           "  --offscreen         draw without a window or display (for CI and screenshots);\n"
+           "                      frames run back to back on a fixed 1/60 s clock\n"
            "  --frames N          stop after N frames\n"
            "  --screenshot FILE   write the last frame drawn to FILE as PNG\n"
            "  --assets DIR        folder of the game's assets (default ./assets)\n"

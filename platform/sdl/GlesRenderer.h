@@ -27,7 +27,10 @@ namespace sdl {
 // a solid rectangle of its tint colour.
 //
 // The renderer keeps a CPU copy of every texture it made, so after a context
-// loss it rebuilds everything without asking the engine for pixels again.
+// loss it rebuilds everything without asking the engine for pixels again; it
+// lets go of each picture's own decoded pixels once they are copied (a
+// picture read from the assets decodes again if another renderer asks).
+// Atlas space is not reused: the picture cache keeps every picture anyway.
 class GlesRenderer final : public engine::Renderer {
   public:
     struct Options {
