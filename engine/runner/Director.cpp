@@ -1,6 +1,7 @@
 #include "engine/runner/Director.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdarg>
 #include <cstdio>
 #include <vector>
@@ -71,12 +72,17 @@ void Director::runWithScene(Scene* scene) {
         replaceScene(scene);
         return;
     }
+    if (sceneObserver_) sceneObserver_(scene);
     next_ = scene;
     applyPendingScene();
 }
 
 void Director::replaceScene(Scene* scene) {
     if (!scene) return;
+    // The hand-over at the end of a transition is not a new request.
+    auto* transition = dynamic_cast<TransitionScene*>(running_.get());
+    const bool handOver = transition && transition->finishedWith(scene);
+    if (sceneObserver_ && !handOver) sceneObserver_(scene);
     next_ = scene;
 }
 
@@ -131,7 +137,7 @@ void Director::setAnimationInterval(double seconds) {
 void Director::mainLoop(double dt) {
     if (!animating_) return;
     // After a resume or a long stall, one ordinary frame passes, not the gap.
-    double delta = std::clamp(dt, 0.0, kMaxFrameDelta);
+    double delta = std::isfinite(dt) ? std::clamp(dt, 0.0, kMaxFrameDelta) : 0.0;
     if (resumedSinceLastFrame_) {
         delta = std::min(delta, interval_);
         resumedSinceLastFrame_ = false;

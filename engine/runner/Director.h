@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 #include "engine/core/Object.h"
@@ -48,7 +49,8 @@ public:
     // --- view ----------------------------------------------------------------
     GLView* getOpenGLView() const { return view_.get(); }
     void setOpenGLView(GLView* view) { view_ = view; }
-    // The screen size the platform reports; a view made later starts with it.
+    // The screen size the platform reports; it is handed to the view now, and
+    // a view made later is made with it (GLView::create(name, getSurfaceSize())).
     void setSurfaceSize(Size pixels);
     Size getSurfaceSize() const { return surface_; }
     Size getWinSize() const;
@@ -65,6 +67,8 @@ public:
     // in it are released. Asking again before then replaces the request.
     void replaceScene(Scene* scene);
     Scene* getRunningScene() const { return running_.get(); }
+    // Told of every scene handed to runWithScene / replaceScene.
+    void setSceneObserver(std::function<void(Scene*)> observer) { sceneObserver_ = std::move(observer); }
     bool isSendCleanupToScene() const { return true; }
     // True while a transition runs; touches reach no scene then.
     bool isTransitioning() const;
@@ -106,6 +110,8 @@ public:
     LogSink& log() { return *log_; }
     const AssetSource* assets() const { return services_.assets; }
     Renderer* renderer() const { return services_.renderer; }
+    // Swaps the renderer (a platform makes its renderer once the GL surface exists).
+    void setRenderer(Renderer* renderer) { services_.renderer = renderer; }
     const DrawList& lastDrawList() const { return drawList_; }
 
     // Builds the draw list of the running scene (also used for screenshots).
@@ -134,6 +140,7 @@ private:
     Projection projection_ = Projection::TwoD;
     bool displayStats_ = false;
 
+    std::function<void(Scene*)> sceneObserver_;
     Ref<Scene> running_;
     Ref<Scene> next_;
 

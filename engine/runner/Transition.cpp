@@ -56,34 +56,27 @@ void TransitionScene::finish() {
     if (Director* d = Director::current(); d && in_) d->replaceScene(in_.get());
 }
 
-TransitionCrossFade* TransitionCrossFade::create(float duration, Scene* incoming) {
-    return makeAutoreleased<TransitionCrossFade>(duration, incoming);
+void TransitionScene::visit(RenderContext& ctx, const Affine& parentToWorld,
+                            std::uint8_t parentOpacity) {
+    if (out_) out_->visit(ctx, parentToWorld, parentOpacity);
+    if (!in_) return;
+    const Group g = groupFor(progress());
+    ctx.list.beginGroup(g.opacity, g.clipped ? &g.clip : nullptr);
+    in_->visit(ctx, parentToWorld, parentOpacity);
+    ctx.list.endGroup();
 }
 
-void TransitionCrossFade::visit(RenderContext& ctx, const Affine& parentToWorld,
-                                std::uint8_t parentOpacity) {
-    if (Scene* out = outgoing()) out->visit(ctx, parentToWorld, parentOpacity);
-    if (Scene* in = incoming()) {
-        ctx.list.beginGroup(progress());
-        in->visit(ctx, parentToWorld, parentOpacity);
-        ctx.list.endGroup();
-    }
+TransitionCrossFade* TransitionCrossFade::create(float duration, Scene* incoming) {
+    return makeAutoreleased<TransitionCrossFade>(duration, incoming);
 }
 
 TransitionHorizontalWipe* TransitionHorizontalWipe::create(float duration, Scene* incoming) {
     return makeAutoreleased<TransitionHorizontalWipe>(duration, incoming);
 }
 
-void TransitionHorizontalWipe::visit(RenderContext& ctx, const Affine& parentToWorld,
-                                     std::uint8_t parentOpacity) {
-    if (Scene* out = outgoing()) out->visit(ctx, parentToWorld, parentOpacity);
-    if (Scene* in = incoming()) {
-        const Size s = getContentSize();
-        const Rect clip{0, 0, s.width * progress(), s.height};
-        ctx.list.beginGroup(1.0f, &clip);
-        in->visit(ctx, parentToWorld, parentOpacity);
-        ctx.list.endGroup();
-    }
+TransitionScene::Group TransitionHorizontalWipe::groupFor(float progress) const {
+    const Size s = getContentSize();
+    return {1.0f, true, {0, 0, s.width * progress, s.height}};
 }
 
 }  // namespace engine

@@ -16,6 +16,8 @@ public:
     void onExit() override;
     void cleanup() override;
     void update(float dt) override;
+    // Draws the outgoing scene, then the incoming one as a group shaped by groupFor().
+    void visit(RenderContext& ctx, const Affine& parentToWorld, std::uint8_t parentOpacity) override;
 
     Scene* incoming() const { return in_.get(); }
     Scene* outgoing() const { return out_.get(); }
@@ -28,6 +30,15 @@ public:
     void adoptOutgoing(Scene* outgoing);
     bool finishedWith(const Scene* s) const { return finished_ && s == in_.get(); }
     void releaseIncoming() { in_.reset(); }
+
+protected:
+    struct Group {
+        float opacity = 1.0f;
+        bool clipped = false;
+        Rect clip;
+    };
+    // How the incoming scene is composited at `progress` (0 to 1).
+    virtual Group groupFor(float progress) const = 0;
 
 private:
     void finish();
@@ -45,7 +56,9 @@ public:
     static TransitionCrossFade* create(float duration, Scene* incoming);
     using TransitionScene::TransitionScene;
     const char* typeName() const override { return "TransitionCrossFade"; }
-    void visit(RenderContext& ctx, const Affine& parentToWorld, std::uint8_t parentOpacity) override;
+
+protected:
+    Group groupFor(float progress) const override { return {progress, false, {}}; }
 };
 
 // The incoming scene is uncovered from the left edge to the right.
@@ -54,7 +67,9 @@ public:
     static TransitionHorizontalWipe* create(float duration, Scene* incoming);
     using TransitionScene::TransitionScene;
     const char* typeName() const override { return "TransitionHorizontalWipe"; }
-    void visit(RenderContext& ctx, const Affine& parentToWorld, std::uint8_t parentOpacity) override;
+
+protected:
+    Group groupFor(float progress) const override;
 };
 
 }  // namespace engine

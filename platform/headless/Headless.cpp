@@ -39,6 +39,15 @@ void CountingRenderer::render(const engine::DrawList& list, engine::Size) {
 
 void RecordingAudio::record(AudioCall c) {
     c.time = now();
+    if (observer_) {
+        switch (c.kind) {
+            case AudioCall::Kind::PlayEffect: observer_("sound " + c.path + (c.loop ? " loop" : "")); break;
+            case AudioCall::Kind::StopEffect: observer_("stop-sound " + c.path); break;
+            case AudioCall::Kind::StopAllEffects: observer_("stop-sounds"); break;
+            case AudioCall::Kind::PlayMusic: observer_("music " + c.path + (c.loop ? " loop" : "")); break;
+            case AudioCall::Kind::StopMusic: observer_("stop-music"); break;
+        }
+    }
     calls_.push_back(std::move(c));
 }
 
@@ -91,6 +100,7 @@ bool RecordingHost::callStaticVoid(std::string_view className, std::string_view 
     if (!present(method)) return false;
     calls_.push_back({std::string(className), std::string(method), std::string(signature),
                       std::nullopt, now()});
+    if (observer_) observer_("host " + std::string(method));
     return true;
 }
 
@@ -99,6 +109,7 @@ bool RecordingHost::callStaticVoidWithString(std::string_view className, std::st
     if (!present(method)) return false;
     calls_.push_back({std::string(className), std::string(method), std::string(signature),
                       std::string(arg), now()});
+    if (observer_) observer_("host " + std::string(method) + " " + std::string(arg));
     return true;
 }
 
@@ -108,6 +119,7 @@ std::optional<bool> RecordingHost::callStaticBool(std::string_view className,
     if (!present(method)) return std::nullopt;
     calls_.push_back({std::string(className), std::string(method), std::string(signature),
                       std::nullopt, now()});
+    if (observer_) observer_("host " + std::string(method));
     auto it = answers_.find(method);
     return it == answers_.end() ? false : it->second;
 }
@@ -119,12 +131,14 @@ std::size_t RecordingHost::count(std::string_view method) const {
 
 void RecordingLog::debug(std::string_view line) {
     lines_.push_back({false, engine::LogPriority::Debug, "", std::string(line), now()});
+    if (observer_) observer_("log " + std::string(line));
     if (echo_) std::fprintf(stderr, "%.*s\n", static_cast<int>(line.size()), line.data());
 }
 
 void RecordingLog::system(engine::LogPriority priority, std::string_view tag,
                           std::string_view line) {
     lines_.push_back({true, priority, std::string(tag), std::string(line), now()});
+    if (observer_) observer_("syslog " + std::string(tag) + " " + std::string(line));
     if (echo_)
         std::fprintf(stderr, "%.*s: %.*s\n", static_cast<int>(tag.size()), tag.data(),
                      static_cast<int>(line.size()), line.data());

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <map>
 #include <optional>
 #include <set>
@@ -13,6 +14,9 @@
 #include "engine/render/DrawList.h"
 
 namespace headless {
+
+// Receives each recorded event as one line of text ("sound sounds/x.wav").
+using EventObserver = std::function<void(const std::string&)>;
 
 // Draws nothing; counts what a batching renderer would send to the GPU
 // (consecutive quads sharing a picture and a blend mode make one draw call).
@@ -53,7 +57,10 @@ public:
     void clear() { calls_.clear(); }
     const std::string& musicPath() const { return music_; }
 
+    void setObserver(EventObserver o) { observer_ = std::move(o); }
+
 private:
+    EventObserver observer_;
     void record(AudioCall c);
     std::vector<AudioCall> calls_;
     SoundId next_ = 0;
@@ -85,7 +92,10 @@ public:
     std::size_t count(std::string_view method) const;
     void clear() { calls_.clear(); }
 
+    void setObserver(EventObserver o) { observer_ = std::move(o); }
+
 private:
+    EventObserver observer_;
     bool present(std::string_view method) const;
     std::vector<HostCall> calls_;
     std::map<std::string, bool, std::less<>> answers_;
@@ -111,7 +121,10 @@ public:
     // Also echo lines to stderr (off by default).
     void setEcho(bool on) { echo_ = on; }
 
+    void setObserver(EventObserver o) { observer_ = std::move(o); }
+
 private:
+    EventObserver observer_;
     std::vector<LogLine> lines_;
     bool echo_ = false;
 };

@@ -32,7 +32,10 @@ void Runner::run(engine::Scene* scene) {
 }
 
 void Runner::frames(int n) {
-    for (int i = 0; i < n; ++i) director_->mainLoop(options_.frameDelta);
+    for (int i = 0; i < n; ++i) {
+        director_->mainLoop(options_.frameDelta);
+        if (afterFrame_) afterFrame_();
+    }
 }
 
 void Runner::advance(double seconds) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -57,6 +58,9 @@ public:
     // apart, up at the end.
     void drag(float x1, float y1, float x2, float y2, int steps);
 
+    // Called after every frame the runner advances.
+    void setFrameObserver(std::function<void()> fn) { afterFrame_ = std::move(fn); }
+
     void keyReleased(engine::KeyCode code);
     void background();
     void foreground();
@@ -70,6 +74,7 @@ private:
     RecordingHost host_;
     RecordingLog log_;
     std::unique_ptr<engine::Director> director_;
+    std::function<void()> afterFrame_;
 };
 
 }  // namespace headless

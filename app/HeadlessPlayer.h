@@ -1,0 +1,52 @@
+#pragma once
+
+#include <functional>
+#include <iosfwd>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "platform/headless/Runner.h"
+
+namespace glintwick {
+
+// Runs the real game on the headless backend from a script of commands, one a
+// line, and prints every scene change, log line, host call and sound as it
+// happens, each stamped with the game time.
+class HeadlessPlayer {
+public:
+    struct Options {
+        std::string assetRoot;
+        std::uint64_t seed = 1;
+    };
+    // Writes a PNG of the current frame; set by builds that have an offscreen renderer.
+    using Screenshotter = std::function<bool(engine::Director&, const std::string& file,
+                                             std::string* error)>;
+
+    HeadlessPlayer(const Options& options, std::ostream& out);
+    ~HeadlessPlayer();
+
+    void setScreenshotter(Screenshotter s) { screenshotter_ = std::move(s); }
+    // Reads commands until the end of the input or `quit`; returns the exit status
+    // (0, or 2 after a bad line, whose message goes to `err`).
+    int run(std::istream& in, std::ostream& err);
+    // One line; false with a message for a bad line.
+    bool execute(const std::string& line, std::string* error);
+    bool quitRequested() const { return quit_; }
+    headless::Runner& runner() { return *runner_; }
+
+    // The running scene's node tree as JSON, in drawing order.
+    std::string dumpJson() const;
+
+private:
+    void print(const std::string& event);
+    void watchNamedNodes();
+    std::map<std::string, bool> shown_;
+    const engine::Scene* watchedScene_ = nullptr;
+    std::ostream& out_;
+    std::unique_ptr<headless::Runner> runner_;
+    Screenshotter screenshotter_;
+    bool quit_ = false;
+};
+
+}  // namespace glintwick

@@ -1,0 +1,111 @@
+#include "platform/android/NativeGame.h"
+
+#include <cmath>
+
+#include "platform/android/KeyCodes.h"
+
+namespace androidglue {
+
+namespace {
+
+bool isUsableSize(engine::Size s) {
+    return s.width > 0 && s.height > 0;
+}
+
+}  // namespace
+
+NativeGame::NativeGame(Backends backends, ApplicationFactory factory)
+    : backends_(std::move(backends)), factory_(factory) {}
+
+NativeGame::~NativeGame() {
+    // The scenes go while the engine and every backend are still there; the
+    // application object goes first, as it was made before the engine.
+    app_.reset();
+    director_.reset();
+}
+
+void NativeGame::createApplication() {
+    if (applicationMade_) return;
+    applicationMade_ = true;
+    backends_.log->system(engine::LogPriority::Debug, "main", "Glintwick native start-up");
+    if (factory_) app_ = factory_();
+    if (!app_)
+        backends_.log->system(engine::LogPriority::Error, "main",
+                              "no application linked in: nothing will run");
+}
+
+engine::GLContextAttrs NativeGame::contextAttributes() {
+    createApplication();
+    if (app_ && !attributesAsked_) {
+        attributesAsked_ = true;
+        app_->initGLContextAttrs();
+    }
+    return engine::Application::glContextAttrs();
+}
+
+void NativeGame::surfaceCreated(engine::Size pixels) {
+    if (director_) {
+        surfaceChanged(pixels);
+        return;
+    }
+    contextAttributes();
+    if (backends_.makeRenderer) renderer_ = backends_.makeRenderer();
+    engine::Services services;
+    services.renderer = renderer_.get();
+    services.audio = &audio_;
+    services.host = backends_.host.get();
+    services.log = backends_.log.get();
+    services.seed = backends_.seed;
+    director_ = std::make_unique<engine::Director>(services);
+    surfaceChanged(pixels);
+    if (app_) app_->applicationDidFinishLaunching();
+    // Again, for a view the application made without the screen size: touches
+    // convert to design points through the view's frame.
+    surfaceChanged(pixels);
+}
+
+void NativeGame::surfaceChanged(engine::Size pixels) {
+    if (director_ && isUsableSize(pixels)) director_->setSurfaceSize(pixels);
+}
+
+void NativeGame::drawFrame(float dt) {
+    if (!director_) return;
+    // A broken clock on the host side must not poison the game's time.
+    director_->mainLoop(std::isfinite(dt) ? static_cast<double>(dt) : 0.0);
+}
+
+void NativeGame::touch(engine::TouchPhase phase, int id, engine::Vec2 screen) {
+    if (director_) director_->handleTouch(phase, id, screen);
+}
+
+bool NativeGame::key(int androidKeyCode, bool pressed) {
+    const auto code = keyFromAndroid(androidKeyCode);
+    if (!code || !director_) return false;
+    if (pressed)
+        director_->handleKeyPressed(*code);
+    else
+        director_->handleKeyReleased(*code);
+    return true;
+}
+
+bool NativeGame::keyPressed(int androidKeyCode) {
+    return key(androidKeyCode, true);
+}
+
+bool NativeGame::keyReleased(int androidKeyCode) {
+    return key(androidKeyCode, false);
+}
+
+void NativeGame::pause() {
+    if (!app_ || !director_ || inBackground_) return;
+    inBackground_ = true;
+    app_->applicationDidEnterBackground();
+}
+
+void NativeGame::resume() {
+    if (!inBackground_) return;
+    inBackground_ = false;
+    app_->applicationWillEnterForeground();
+}
+
+}  // namespace androidglue

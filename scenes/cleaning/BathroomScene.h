@@ -1,0 +1,6 @@
+#pragma once
+
+#include "scenes/common/RoomPlaceholder.h"
+
+// Placeholder until the room is built.
+GLINTWICK_ROOM_PLACEHOLDER(BathroomScene)

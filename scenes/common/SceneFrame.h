@@ -1,0 +1,78 @@
+#pragma once
+
+#include <new>
+#include <string>
+
+#include "engine/actions/Action.h"
+#include "engine/core/Math.h"
+#include "engine/input/EventListener.h"
+#include "engine/particles/ParticleSystem.h"
+#include "engine/scene/Scene.h"
+
+// What every screen of the game shares: how a scene is made, the beginning of
+// its set-up (banner call, touch and back-key listeners), the back key, the
+// sparkle effect and the frame-animation maker.
+class SceneFrame : public engine::Layer {
+public:
+    // The banner call a scene makes during its set-up.
+    enum class Banner { None, Show, Hide };
+
+    void showAddBanner();
+    void hideAddBanner();
+    // Makes the sparkle effect `sparkles` (one of five looks, chosen at
+    // random), places it, and leaves it stopped until a scene restarts it.
+    void showParitcles();
+    // A frame animation over the loaded sheet frames nameFormat % 1..frameCount.
+    engine::Animate* animation(const char* nameFormat, int frameCount, float frameDelay);
+
+    // Any key writes the log line; the back key asks the host whether to quit.
+    void onKeyReleased(engine::KeyCode code, engine::Event* event) override;
+    // A touch the system cancels changes nothing, in every scene.
+    void onTouchCancelled(engine::Touch* touch, engine::Event* event) override;
+
+protected:
+    // Set-up steps 1 to 5 (base set-up, banner, visible size, the one-touch
+    // listener, and the back key unless `backKeyLater`). Returns false only
+    // when the base layer's set-up fails.
+    bool beginSetUp(Banner banner, bool backKeyLater = false);
+    // The first three steps only, for scenes that make their banner call later.
+    bool beginBaseSetUp();
+    void listenForTouches();
+    void listenForBackKey();
+
+    // The touch position in design points.
+    static engine::Vec2 touchPoint(const engine::Touch* touch) { return touch->getLocation(); }
+
+    engine::Size visibleSize;
+    engine::ParticleSystem* sparkles = nullptr;
+
+    // The sparkle position; the dress-up scene uses its own.
+    virtual engine::Vec2 sparklePosition() const { return {480, 320}; }
+};
+
+// The static pair every scene class has: create() builds and sets up the
+// layer (null when that fails); createScene() puts it in a new scene.
+template <class T>
+T* createLayer() {
+    T* layer = new (std::nothrow) T();
+    if (!layer) return nullptr;
+    if (layer->init()) {
+        layer->autorelease();
+        return layer;
+    }
+    delete layer;
+    return nullptr;
+}
+
+template <class T>
+engine::Scene* createSceneWith() {
+    engine::Scene* scene = engine::Scene::create();
+    scene->addChild(T::create(), 0);
+    return scene;
+}
+
+#define GLINTWICK_SCENE_CLASS(Class)                                       \
+public:                                                                     \
+    static engine::Scene* createScene() { return createSceneWith<Class>(); } \
+    static Class* create() { return createLayer<Class>(); }                 \
+    const char* typeName() const override { return #Class; }

@@ -1,0 +1,93 @@
+#include "scenes/menus/LoadingScene.h"
+
+#include "engine/core/Format.h"
+#include "engine/runner/Director.h"
+#include "engine/runner/Transition.h"
+#include "host/HostActivity.h"
+#include "scenes/cleaning/BathroomScene.h"
+#include "scenes/cleaning/ReceptionScene.h"
+#include "scenes/menus/MainScene.h"
+
+using namespace engine;
+
+int LoadingScene::sceneNum = 1;
+float LoadingScene::currentTime = 12.0f;
+
+bool LoadingScene::init() {
+    if (!beginSetUp(Banner::None, /*backKeyLater=*/true)) return false;
+    adClosed = false;
+    glintwick::hostcalls::requestNewInterstitial();
+
+    Random& random = Director::current()->random();
+    const int i = random.intInRange(1, 6);
+    background = Sprite::create(formatIndexed("loading scene/bg/%d.png", i));
+    background->setPosition(480, 320);
+    addChild(background, 0);
+
+    title = Sprite::create("main page/title.png");
+    title->setPosition(477.46f, 347.95f);
+    addChild(title, 0);
+    title->runAction(RepeatForever::create(
+        Sequence::create({ScaleTo::create(0.5f, 1.0f), ScaleTo::create(0.5f, 0.95f)})));
+
+    barBack = Sprite::create("loading scene/bar/bgBar.png");
+    barBack->setPosition(480, 131.31f);
+    addChild(barBack, 0);
+
+    const int j = random.intInRange(1, 6);
+    bar = Sprite::create(formatIndexed("loading scene/bar/%d.png", j));
+    bar->setPosition(274.14f, 131.31f);
+    bar->setAnchorPoint({0, 0.5f});
+    bar->setScaleX(0);
+    addChild(bar, 0);
+
+    progress = 0;
+    step = 0.01f;
+    totalTime = 12;
+    currentTime = totalTime;
+    schedule([this](float dt) { changeTime(dt); }, step, "countdown");
+
+    listenForBackKey();
+    return true;
+}
+
+void LoadingScene::changeTime(float) {
+    if (currentTime >= 0) {
+        bar->setScaleX(progress);
+        progress = progress + (1 / totalTime) * step;
+        currentTime = currentTime - step;
+        glintwick::hostcalls::showAdmobInterstitial();
+        if (const auto answer = glintwick::hostcalls::isInterstialClosed()) {
+            adClosed = *answer;
+            if (adClosed) {
+                unscheduleAllCallbacks();
+                goToNextScene();
+            }
+        }
+    } else if (!adClosed) {
+        unscheduleAllCallbacks();
+        goToNextScene();
+    }
+}
+
+void LoadingScene::goToNextScene() {
+    Scene* next = nullptr;
+    switch (sceneNum) {
+        case 1: next = ReceptionScene::createScene(); break;
+        case 2: next = BathroomScene::createScene(); break;
+        case 3: next = MainScene::createScene(); break;
+        default: return;  // only 1, 2 and 3 are ever set
+    }
+    Director::current()->replaceScene(TransitionCrossFade::create(0.5f, next));
+}
+
+bool LoadingScene::onTouchBegan(Touch*, Event*) {
+    Director::current()->pause();
+    return true;
+}
+
+void LoadingScene::onTouchMoved(Touch*, Event*) {}
+
+void LoadingScene::onTouchEnded(Touch*, Event*) {
+    Director::current()->resume();
+}

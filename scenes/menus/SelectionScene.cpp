@@ -1,0 +1,120 @@
+#include "scenes/menus/SelectionScene.h"
+
+#include "engine/audio/AudioEngine.h"
+#include "engine/core/Format.h"
+#include "engine/runner/Director.h"
+#include "engine/runner/Transition.h"
+#include "scenes/cleaning/BathroomScene.h"
+#include "scenes/cleaning/BedroomScene.h"
+#include "scenes/cleaning/PoolCleaningScene.h"
+#include "scenes/cleaning/ReceptionScene.h"
+#include "scenes/dressup/DressupScene.h"
+#include "scenes/laundry/LaundryScene.h"
+
+using namespace engine;
+
+namespace {
+constexpr float kCardY = 263;
+constexpr float kCardScale = 0.7f;
+
+FiniteAction* arrowPulse() {
+    return Sequence::create({ScaleTo::create(0.9f, 1.0f), ScaleTo::create(1.0f, 1.1f)});
+}
+}  // namespace
+
+Scene* SelectionScene::roomForCard(int n) {
+    switch (n) {
+        case 1: return DressupScene::createScene();
+        case 2: return ReceptionScene::createScene();
+        case 3: return BedroomScene::createScene();
+        case 4: return LaundryScene::createScene();
+        case 5: return BathroomScene::createScene();
+        default: return PoolCleaningScene::createScene();
+    }
+}
+
+bool SelectionScene::init() {
+    if (!beginSetUp(Banner::None)) return false;
+
+    background = Sprite::create("selection page/bg.png");
+    background->setPosition(visibleSize.width / 2, visibleSize.height / 2);
+    addChild(background, 0);
+
+    for (int n = 1; n <= kCardCount; ++n) {
+        auto* c = Sprite::create(formatIndexed("selection page/%d.png", n));
+        c->setScale(kCardScale);
+        c->setPosition(n == 1 ? Vec2{visibleSize.width / 2, kCardY}
+                              : Vec2{visibleSize.width / 2 + 1000, kCardY});
+        addChild(c, 0);
+        cards[n - 1] = c;
+    }
+    cardIndex = 1;
+
+    nextCardButton = MenuItemImage::create("selection page/next-button.png",
+                                           "selection page/next-button.png",
+                                           [this](Object* s) { nextCardStep(s); });
+    nextCardButton->setPosition(867.80f, 277.83f);
+    nextCardButton->runAction(RepeatForever::create(arrowPulse()));
+
+    prevCardButton = MenuItemImage::create("selection page/back-button.png",
+                                           "selection page/back-button.png",
+                                           [this](Object* s) { previousCardStep(s); });
+    prevCardButton->setPosition(83.06f, 277.83f);
+    prevCardButton->runAction(RepeatForever::create(arrowPulse()));
+    prevCardButton->setVisible(false);
+
+    buttonMenu = Menu::create({nextCardButton, prevCardButton});
+    buttonMenu->setPosition(0, 0);
+    addChild(buttonMenu, 10);
+    return true;
+}
+
+void SelectionScene::stopAllCards() {
+    for (Sprite* c : cards) c->stopAllActions();
+}
+
+void SelectionScene::slide(int n, float x) {
+    card(n)->runAction(EaseElasticOut::create(MoveTo::create(1, {x, kCardY}), 0.3f));
+}
+
+void SelectionScene::nextCardStep(Object*) {
+    const int k = ++cardIndex;
+    prevCardButton->setVisible(true);
+    stopAllCards();
+    const float w = card(k - 1)->getContentSize().width;
+    slide(k - 1, -w / 2);
+    slide(k, visibleSize.width / 2);
+    if (k == kCardCount) nextCardButton->setVisible(false);
+}
+
+void SelectionScene::previousCardStep(Object*) {
+    const int k = --cardIndex;
+    nextCardButton->setVisible(true);
+    stopAllCards();
+    const float w = card(k + 1)->getContentSize().width;
+    slide(k + 1, visibleSize.width + w / 2);
+    slide(k, visibleSize.width / 2);
+    if (k == 1) prevCardButton->setVisible(false);
+}
+
+bool SelectionScene::onTouchBegan(Touch* touch, Event*) {
+    const Vec2 p = touchPoint(touch);
+    for (int n = 1; n <= kCardCount; ++n) {
+        Sprite* c = card(n);
+        if (!c->getBoundingBox().containsPoint(p)) continue;
+        Director::current()->audio().playEffect("sounds/calbtn.mp3");
+        c->runAction(Sequence::create({
+            ScaleTo::create(0.2f, 0.7f, 0.8f),
+            ScaleTo::create(0.2f, 0.8f, 0.7f),
+            ScaleTo::create(0.2f, 0.7f),
+            CallFunc::create([n] {
+                Director::current()->replaceScene(
+                    TransitionHorizontalWipe::create(0.5f, roomForCard(n)));
+            }),
+        }));
+    }
+    return true;
+}
+
+void SelectionScene::onTouchMoved(Touch*, Event*) {}
+void SelectionScene::onTouchEnded(Touch*, Event*) {}

@@ -1,0 +1,156 @@
+#include <set>
+
+#include "GameFixture.h"
+#include "scenes/menus/LoadingScene.h"
+
+namespace {
+
+struct Loading : GameFixture {
+    LoadingScene* scene = nullptr;
+    void open(int sceneNum) {
+        LoadingScene::sceneNum = sceneNum;
+        engine::Scene* s = LoadingScene::createScene();
+        scene = dynamic_cast<LoadingScene*>(s->getChildren().front().get());
+        ASSERT_NE(scene, nullptr);
+        // Handed over without drawing a frame, so no tick has run yet.
+        if (director().getRunningScene()) director().replaceScene(s);
+        else director().runWithScene(s);
+    }
+    // Advances frame by frame until the scene changes; returns the frames taken.
+    int framesUntilItLeaves(int limit = 2000) {
+        for (int i = 1; i <= limit; ++i) {
+            runner.frames(1);
+            if (sceneClass() != "LoadingScene") return i;
+        }
+        return -1;
+    }
+};
+
+TEST_F(Loading, LeavesOnTick1201WhenTheAdNeverCloses) {
+    open(3);
+    EXPECT_EQ(runner.host().count("requestNewInterstitial"), 1u);
+    // Count the ticks by the ad requests they make.
+    float lastBar = -1;
+    int ticks = 0;
+    while (sceneClass() == "LoadingScene" && ticks < 2000) {
+        runner.frames(1);
+        ticks = static_cast<int>(runner.host().count("showAdmobInterstitial"));
+        if (sceneClass() == "LoadingScene") lastBar = scene->bar->getScaleX();
+    }
+    EXPECT_EQ(runner.host().count("showAdmobInterstitial"), 1200u);
+    EXPECT_EQ(runner.host().count("isInterstialClosed"), 1200u);
+    EXPECT_NEAR(lastBar, 1199.0f / 1200.0f, 1e-4f);
+    EXPECT_LT(LoadingScene::currentTime, 0.0f);
+    EXPECT_GT(LoadingScene::currentTime, -0.001f);
+    EXPECT_EQ(sceneClass(), "MainScene");
+    // 1,201 ticks of 0.01 s: about 12 s of frames.
+    EXPECT_NEAR(director().totalTime(), 12.0, 0.05);
+}
+
+TEST_F(Loading, LeavesAfterOneTickWhenTheHostAnswersTrue) {
+    runner.host().setAnswer("isInterstialClosed", true);
+    open(1);
+    EXPECT_EQ(framesUntilItLeaves(), 1);
+    EXPECT_EQ(runner.host().count("showAdmobInterstitial"), 1u);
+    EXPECT_EQ(sceneClass(), "ReceptionScene");
+}
+
+struct Route {
+    int sceneNum;
+    const char* target;
+};
+class LoadingRoutes : public Loading, public ::testing::WithParamInterface<Route> {};
+
+TEST_P(LoadingRoutes, CrossFadesToTheSceneItNames) {
+    runner.host().setAnswer("isInterstialClosed", true);
+    open(GetParam().sceneNum);
+    runner.frames(2);
+    EXPECT_TRUE(director().isTransitioning());
+    EXPECT_EQ(sceneClass(), GetParam().target);
+    runner.advance(0.6);
+    EXPECT_FALSE(director().isTransitioning());
+    EXPECT_EQ(sceneClass(), GetParam().target);
+}
+INSTANTIATE_TEST_SUITE_P(All, LoadingRoutes,
+                         ::testing::Values(Route{1, "ReceptionScene"}, Route{2, "BathroomScene"},
+                                           Route{3, "MainScene"}));
+
+TEST_F(Loading, MissingHostMethodsStillCountDown) {
+    for (const char* m : {"isInterstialClosed", "requestNewInterstitial", "showAdmobInterstitial"})
+        runner.host().setMissing(m);
+    open(3);
+    EXPECT_EQ(runner.host().calls().size(), 0u);
+    const int frames = framesUntilItLeaves();
+    EXPECT_GE(frames, 715);
+    EXPECT_LE(frames, 725);
+    EXPECT_FALSE(scene == nullptr);
+}
+
+TEST_F(Loading, AHeldFingerFreezesTheCountdownAndACancelledOneKeepsItFrozen) {
+    open(3);
+    runner.advance(2);
+    const float before = LoadingScene::currentTime;
+    const float titleScale = scene->title->getScale();
+    runner.down(480, 320);
+    runner.advance(5);
+    EXPECT_EQ(LoadingScene::currentTime, before);
+    EXPECT_EQ(scene->title->getScale(), titleScale);
+    runner.up(480, 320);
+    runner.advance(1);
+    EXPECT_LT(LoadingScene::currentTime, before);
+
+    const float held = LoadingScene::currentTime;
+    runner.down(100, 100);
+    runner.cancel(100, 100);
+    runner.advance(3);
+    EXPECT_EQ(LoadingScene::currentTime, held);  // still paused
+    runner.tap(100, 100);                        // a later touch that ends resumes
+    runner.advance(1);
+    EXPECT_LT(LoadingScene::currentTime, held);
+}
+
+TEST_F(Loading, ASecondLoadingScreenCountsFrom12Again) {
+    open(3);
+    runner.advance(5);
+    EXPECT_LT(LoadingScene::currentTime, 7.5f);
+    open(3);
+    EXPECT_EQ(LoadingScene::currentTime, 12.0f);
+    EXPECT_EQ(scene->progress, 0.0f);
+}
+
+TEST_F(Loading, BackgroundAndForegroundContinueWhereItWas) {
+    open(3);
+    runner.advance(4);
+    const float at = LoadingScene::currentTime;
+    runner.background();
+    runner.advance(10);
+    EXPECT_EQ(LoadingScene::currentTime, at);
+    runner.foreground();
+    runner.frames(1);
+    EXPECT_NEAR(LoadingScene::currentTime, at - 0.02f, 0.011f);  // one frame's ticks, no jump
+}
+
+TEST_F(Loading, BackKeyAsksForTheDialogueAndTheCountdownGoesOn) {
+    open(3);
+    runner.advance(1);
+    runner.keyReleased(engine::KeyCode::Back);
+    EXPECT_EQ(runner.host().count("showExitDialogue"), 1u);
+    const float at = LoadingScene::currentTime;
+    runner.advance(1);
+    EXPECT_LT(LoadingScene::currentTime, at);
+}
+
+TEST_F(Loading, PicturesAreChosenAtRandomFromSix) {
+    std::set<std::string> backgrounds;
+    for (std::uint64_t seed = 1; seed <= 40; ++seed) {
+        headless::Runner r(options(seed));
+        r.run(LoadingScene::createScene());
+        auto* l = r.layer<LoadingScene>();
+        backgrounds.insert(l->background->pictureName());
+        const std::string bar = l->bar->pictureName();
+        EXPECT_EQ(bar.rfind("loading scene/bar/", 0), 0u);
+    }
+    EXPECT_EQ(backgrounds.size(), 6u);
+}
+
+}  // namespace

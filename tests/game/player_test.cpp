@@ -1,0 +1,98 @@
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+#include <sstream>
+
+#include "app/HeadlessPlayer.h"
+#include "scenes/menus/LoadingScene.h"
+
+namespace {
+
+std::string play(const std::string& script, int* status = nullptr, std::string* errors = nullptr) {
+    LoadingScene::sceneNum = 1;
+    std::ostringstream out, err;
+    glintwick::HeadlessPlayer player({GLINTWICK_ASSETS, 1}, out);
+    std::istringstream in(script);
+    const int rc = player.run(in, err);
+    if (status) *status = rc;
+    if (errors) *errors = err.str();
+    return out.str();
+}
+
+TEST(HeadlessPlayer, TitleScreenForElevenSeconds) {
+    EXPECT_EQ(play("wait 11\nkey back\n"),
+              "0.000 syslog main Glintwick native library started\n"
+              "0.000 host showAddBanner\n"
+              "0.000 stop-music\n"
+              "0.000 music sounds/mainmusic.mp3 loop\n"
+              "0.000 scene MainScene\n"
+              "10.000 hide lips\n"
+              "10.000 show smile\n"
+              "11.017 host showExitDialogue\n"
+              "11.017 log You pressed back button\n");
+}
+
+TEST(HeadlessPlayer, TheSameScriptPrintsTheSameLines) {
+    const std::string script =
+        "# to the selection and into the reception\n"
+        "tap 220 201\nwait 0.5\ntap 867.8 277.83\nwait 1.2\ntap 480 263\nwait 1.2\ndump\n";
+    const std::string first = play(script);
+    EXPECT_EQ(first, play(script));
+    EXPECT_NE(first.find("scene SelectionScene"), std::string::npos);
+    EXPECT_NE(first.find("scene ReceptionScene"), std::string::npos);
+    EXPECT_NE(first.find(" dump {\"type\":\"Scene\""), std::string::npos);
+}
+
+TEST(HeadlessPlayer, ABadLineStopsTheRunNamingTheLine) {
+    struct Case {
+        const char* script;
+        const char* message;
+    };
+    for (const Case c : {Case{"wait 1\njump 3\n", "script line 2: unknown command 'jump'"},
+                         Case{"tap 10\n", "script line 1: usage: tap X Y"},
+                         Case{"wait -1\n", "script line 1: usage: wait SECONDS"},
+                         Case{"drag 1 2 3 4 0\n", "script line 1: usage: drag X1 Y1 X2 Y2 N"},
+                         Case{"host answer isInterstialClosed maybe\n", "script line 1: usage: host"}}) {
+        int status = 0;
+        std::string errors;
+        play(c.script, &status, &errors);
+        EXPECT_EQ(status, 2) << c.script;
+        EXPECT_NE(errors.find(c.message), std::string::npos) << errors;
+    }
+}
+
+TEST(HeadlessPlayer, HostAnswersAndMissingMethodsApplyFromThenOn) {
+    const std::string out = play(
+        "host missing showExitDialogue\nkey back\nhost answer isInterstialClosed true\nquit\nkey back\n");
+    EXPECT_EQ(out.find("host showExitDialogue"), std::string::npos);
+    EXPECT_NE(out.find("log You pressed back button"), std::string::npos);
+}
+
+// The program itself: reads standard input line by line and exits with the status.
+TEST(HeadlessPlayer, TheProgramRunsAScriptFromAFileAndFromStandardInput) {
+    const char* binary = GLINTWICK_BINARY;
+    const std::string script = ::testing::TempDir() + "/player-script.txt";
+    std::ofstream(script) << "wait 5.5\nquit\n";
+    auto run = [&](const std::string& cmd, int* status) {
+        std::string out;
+        FILE* p = popen(cmd.c_str(), "r");
+        char buf[4096];
+        std::size_t n;
+        while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) out.append(buf, n);
+        *status = pclose(p);
+        return out;
+    };
+    int status = 0;
+    const std::string fromFile = run(std::string(binary) + " --headless --assets '" GLINTWICK_ASSETS
+                                     "' --script " + script, &status);
+    EXPECT_EQ(status, 0);
+    EXPECT_NE(fromFile.find("0.000 scene MainScene"), std::string::npos);
+    const std::string fromStdin = run("printf 'wait 5.5\\nbogus\\n' | " + std::string(binary) +
+                                      " --headless --assets '" GLINTWICK_ASSETS "' 2>&1", &status);
+    EXPECT_NE(status, 0);
+    EXPECT_NE(fromStdin.find("script line 2: unknown command 'bogus'"), std::string::npos);
+    EXPECT_EQ(fromFile, fromStdin.substr(0, fromFile.size()));
+}
+
+}  // namespace

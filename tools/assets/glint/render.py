@@ -1,0 +1,101 @@
+"""Turning sources into committed files: rendering, optimising, writing.
+
+Every output goes through `Output.write`, which writes only when the bytes
+differ from what is on disk.  A second run over an unchanged source tree
+therefore touches nothing, and `git status` stays clean.
+"""
+
+from __future__ import annotations
+
+import os
+import shutil
+import subprocess
+import tempfile
+import threading
+
+
+def write_if_changed(full: str, data: bytes) -> bool:
+    """Write `data` to `full` unless the file already holds exactly those bytes.
+
+    Returns whether the file was written.  The write goes through a temporary
+    file, so an interrupted build never leaves half a picture behind.
+    """
+    try:
+        with open(full, "rb") as f:
+            if f.read() == data:
+                return False
+    except FileNotFoundError:
+        pass
+    os.makedirs(os.path.dirname(os.path.abspath(full)), exist_ok=True)
+    tmp = full + ".tmp"
+    with open(tmp, "wb") as f:
+        f.write(data)
+    os.replace(tmp, full)
+    return True
+
+
+class Output:
+    """The assets folder being generated, with a record of every file made."""
+
+    def __init__(self, root: str, optimise: bool = True):
+        self.root = root
+        self.optimise = optimise
+        self.made: dict[str, int] = {}
+        self.changed: list[str] = []
+        self._lock = threading.Lock()
+
+    def path(self, rel: str) -> str:
+        return os.path.join(self.root, rel)
+
+    def write(self, rel: str, data: bytes) -> None:
+        full = self.path(rel)
+        with self._lock:
+            if rel in self.made:
+                raise ValueError(f"asset made twice: {rel}")
+            self.made[rel] = len(data)
+        if write_if_changed(full, data):
+            with self._lock:
+                self.changed.append(rel)
+
+    def stale(self) -> list[str]:
+        """Files under the root that no generator made (left over from renamed art)."""
+        keep = set(self.made) | {"LICENSES.md"}
+        out = []
+        for dirpath, _dirs, files in os.walk(self.root):
+            for name in files:
+                rel = os.path.relpath(os.path.join(dirpath, name), self.root)
+                if rel not in keep:
+                    out.append(rel)
+        return sorted(out)
+
+
+def render_svg(svg: str, width: int, height: int, optimise: bool = True, quantise: bool = False) -> bytes:
+    """Render SVG text to PNG bytes with no metadata (no time, no software name)."""
+    with tempfile.TemporaryDirectory(prefix="glint-") as tmp:
+        src = os.path.join(tmp, "in.svg")
+        png = os.path.join(tmp, "out.png")
+        with open(src, "w", encoding="utf-8") as f:
+            f.write(svg)
+        subprocess.run(
+            ["rsvg-convert", "--format=png", f"--width={width}", f"--height={height}", "-o", png, src],
+            check=True,
+        )
+        if quantise:
+            # Lossy palette reduction for big pictures; fixed settings give fixed output.
+            # When a picture cannot keep that quality in 256 colours pngquant
+            # says so (exit 99) and the full-colour picture is kept.
+            q = os.path.join(tmp, "q.png")
+            done = subprocess.run(
+                ["pngquant", "--quality=85-98", "--speed=1", "--strip", "--force", "--output", q, png],
+                check=False,
+            )
+            if done.returncode == 0:
+                shutil.move(q, png)
+            elif done.returncode != 99:
+                raise subprocess.CalledProcessError(done.returncode, done.args)
+        if optimise:
+            subprocess.run(["optipng", "-quiet", "-o2", "-strip", "all", png], check=True)
+        else:
+            subprocess.run(["optipng", "-quiet", "-o0", "-strip", "all", png], check=True)
+        with open(png, "rb") as f:
+            return f.read()
