@@ -17,7 +17,7 @@ struct DesktopOptions {
     std::string screenshot;                   // --screenshot FILE: the last frame as PNG
     int width = 960;                          // --size WxH: window size in pixels
     int height = 640;
-    std::string assetRoot = "assets";   // --assets DIR
+    std::string assetRoot;              // --assets DIR (empty: "assets" in the working directory)
     std::optional<std::uint64_t> seed;  // --seed N (default: fixed offscreen, else the clock)
     bool vsync = true;                  // --no-vsync
 };

@@ -58,11 +58,12 @@ std::unique_ptr<DesktopPlatform> DesktopPlatform::create(const DesktopOptions& o
         return nullptr;
     }
 
+    const std::string assetRoot = options.assetRoot.empty() ? "assets" : options.assetRoot;
     std::error_code ec;
-    if (!std::filesystem::is_directory(options.assetRoot, ec))
-        p->info("assets folder not found: \"" + options.assetRoot +
+    if (!std::filesystem::is_directory(assetRoot, ec))
+        p->info("assets folder not found: \"" + assetRoot +
                 "\" (pictures and sounds will be missing)");
-    p->assets_ = std::make_unique<engine::DirectoryAssets>(options.assetRoot);
+    p->assets_ = std::make_unique<engine::DirectoryAssets>(assetRoot);
     p->renderer_ = std::make_unique<GlesRenderer>(p->log_);
     p->audio_ = std::make_unique<SdlMixerAudio>(p->assets_.get(), p->log_);
 

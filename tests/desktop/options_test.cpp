@@ -14,7 +14,7 @@ TEST(DesktopOptions, Defaults) {
     EXPECT_EQ(r.options.frames, 0);
     EXPECT_EQ(r.options.width, 960);
     EXPECT_EQ(r.options.height, 640);
-    EXPECT_EQ(r.options.assetRoot, "assets");
+    EXPECT_TRUE(r.options.assetRoot.empty()) << "the caller may look for the assets itself";
     EXPECT_FALSE(r.options.seed);
 }
 
