@@ -86,6 +86,10 @@ ParsedOptions parseDesktopOptions(const std::vector<std::string>& args, bool all
             const auto v = value();
             if (!v || !parseNumber(*v, o.frames) || o.frames <= 0)
                 return fail("--frames needs a positive whole number");
+        } else if (arg == "--record") {
+            const auto v = value();
+            if (!v || v->empty()) return fail("--record needs a file name");
+            o.recordFile = *v;
         } else if (arg == "--screenshot") {
             const auto v = value();
             if (!v || v->empty()) return fail("--screenshot needs a file name");
@@ -128,6 +132,7 @@ std::string desktopUsage(std::string_view program) {
            "                      frames run back to back on a fixed 1/60 s clock\n"
            "  --frames N          stop after N frames\n"
            "  --screenshot FILE   write the last frame drawn to FILE as PNG\n"
+           "  --record FILE       write the mouse and key input as a headless-player script\n"
            "  --assets DIR        folder of the game's assets (default ./assets)\n"
            "  --seed N            seed of the random source\n"
            "  --missing METHOD    act as if the host lacked METHOD (repeatable)\n"

@@ -20,6 +20,7 @@ struct DesktopOptions {
     std::string assetRoot;              // --assets DIR (empty: "assets" in the working directory)
     std::optional<std::uint64_t> seed;  // --seed N (default: fixed offscreen, else the clock)
     bool vsync = true;                  // --no-vsync
+    std::string recordFile;             // --record FILE: the input as a headless-player script
 };
 
 struct ParsedOptions {

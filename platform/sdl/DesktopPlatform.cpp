@@ -1,5 +1,7 @@
 #include "platform/sdl/DesktopPlatform.h"
 
+#include "platform/headless/ScriptRecorder.h"
+
 #include <SDL2/SDL.h>
 
 #include <chrono>
@@ -142,7 +144,9 @@ void DesktopPlatform::syncSurface() {
 }
 
 void DesktopPlatform::touch(engine::TouchPhase phase, float x, float y) {
-    if (director_) director_->handleTouch(phase, 0, {x, y});
+    if (!director_) return;
+    if (recorder_) recorder_->touch(phase, director_->convertToGL({x, y}), director_->frameCount());
+    director_->handleTouch(phase, 0, {x, y});
 }
 
 void DesktopPlatform::cancelTouch() {
@@ -157,6 +161,7 @@ void DesktopPlatform::enterBackground() {
     if (background_) return;
     background_ = true;
     cancelTouch();
+    if (recorder_ && director_) recorder_->background(director_->frameCount());
     if (enteredBackground_)
         enteredBackground_();
     else if (director_)
@@ -166,6 +171,7 @@ void DesktopPlatform::enterBackground() {
 void DesktopPlatform::enterForeground() {
     if (!background_) return;
     background_ = false;
+    if (recorder_ && director_) recorder_->foreground(director_->frameCount());
     if (willEnterForeground_)
         willEnterForeground_();
     else if (director_)
@@ -232,8 +238,10 @@ void DesktopPlatform::handleEvent(const SDL_Event& e) {
             break;
         case SDL_KEYUP:
             if ((e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK) && !covered &&
-                director_)
+                director_) {
+                if (recorder_) recorder_->keyReleased(engine::KeyCode::Back, director_->frameCount());
                 director_->handleKeyReleased(engine::KeyCode::Back);
+            }
             break;
         default:
             break;
@@ -390,11 +398,24 @@ int runDesktop(const DesktopOptions& options, const DesktopApp& app, engine::Log
     engine::Director director(platform->services());
     platform->attach(director);
     platform->setLifecycle(app.enteredBackground, app.willEnterForeground);
+    std::ofstream recordFile;
+    std::unique_ptr<headless::ScriptRecorder> recorder;
+    if (!options.recordFile.empty()) {
+        recordFile.open(options.recordFile);
+        if (!recordFile) {
+            std::fprintf(stderr, "%s: cannot write %s\n", kProgram, options.recordFile.c_str());
+            return kExitCannotStart;
+        }
+        recorder = std::make_unique<headless::ScriptRecorder>(recordFile);
+        platform->setRecorder(recorder.get());
+    }
     if (app.launch && !app.launch()) {
         std::fprintf(stderr, "%s: the game did not finish launching\n", kProgram);
         return kExitFailure;
     }
-    return platform->run();
+    const int exitCode = platform->run();
+    platform->setRecorder(nullptr);
+    return exitCode;
 }
 
 int runDesktop(const DesktopOptions& options, engine::Application& app, engine::LogSink* log) {

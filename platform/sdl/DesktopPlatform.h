@@ -19,6 +19,10 @@
 
 union SDL_Event;
 
+namespace headless {
+class ScriptRecorder;
+}
+
 namespace sdl {
 
 // Exit codes of the desktop build.
@@ -58,6 +62,8 @@ class DesktopPlatform {
     // started directly.
     void setLifecycle(std::function<void()> enteredBackground,
                       std::function<void()> willEnterForeground);
+    // Records the input reaching the game (--record).
+    void setRecorder(headless::ScriptRecorder* recorder) { recorder_ = recorder; }
 
     // Runs frames until the window closes, the quit dialogue is answered yes or
     // --frames is reached; then writes --screenshot. Returns the exit code.
@@ -112,6 +118,7 @@ class DesktopPlatform {
     engine::DrawList overlayList_;
 
     engine::Director* director_ = nullptr;
+    headless::ScriptRecorder* recorder_ = nullptr;
     std::function<void()> enteredBackground_;
     std::function<void()> willEnterForeground_;
 

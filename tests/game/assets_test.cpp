@@ -5,7 +5,6 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
-#include <regex>
 #include <set>
 #include <sstream>
 
@@ -50,16 +49,35 @@ std::string readFile(const fs::path& p) {
     return s.str();
 }
 
+// The string literals of a source text that end in an asset file extension.
+std::vector<std::string> assetLiterals(const std::string& text) {
+    std::vector<std::string> out;
+    for (std::size_t open = text.find('"'); open != std::string::npos;) {
+        const std::size_t close = text.find_first_of("\"\n", open + 1);
+        if (close == std::string::npos) break;
+        if (text[close] == '"') {
+            const std::string lit = text.substr(open + 1, close - open - 1);
+            for (const char* ext : {".png", ".plist", ".wav", ".mp3"}) {
+                const std::size_t n = std::char_traits<char>::length(ext);
+                if (lit.size() > n && lit.compare(lit.size() - n, n, ext) == 0) out.push_back(lit);
+            }
+            open = text.find('"', close + 1);
+        } else {
+            open = text.find('"', close);
+        }
+    }
+    return out;
+}
+
 // Asset paths quoted in the game's sources, with the families expanded.
 std::set<std::string> namedByCode(std::vector<std::string>* unknownFamilies) {
     std::set<std::string> out;
-    const std::regex literal(R"re("([^"\n]+\.(png|plist|wav|mp3))")re");
+
     for (const char* dir : {"scenes", "app", "host"}) {
         for (const auto& e : fs::recursive_directory_iterator(fs::path(GLINTWICK_SOURCE_DIR) / dir)) {
             if (!e.is_regular_file()) continue;
             const std::string text = readFile(e.path());
-            for (auto it = std::sregex_iterator(text.begin(), text.end(), literal); it != std::sregex_iterator(); ++it) {
-                const std::string path = (*it)[1];
+            for (const std::string& path : assetLiterals(text)) {
                 if (path.find('%') == std::string::npos) {
                     out.insert(path);
                     continue;

@@ -138,3 +138,30 @@ TEST(HeadlessPlayerRoutes, ALoadingScreenForTheTitleLeavesAbout12SecondsLater) {
 }
 
 }  // namespace
+
+#include "platform/headless/ScriptRecorder.h"
+
+namespace {
+
+// A recorded session replays in the headless player: the same touches on the
+// same frames reach the same place.
+TEST(ScriptRecorder, RecordedInputReplaysHeadless) {
+    std::ostringstream script;
+    headless::ScriptRecorder rec(script);
+    rec.touch(engine::TouchPhase::Began, {220, 201}, 120);
+    rec.touch(engine::TouchPhase::Ended, {220.5f, 200.25f}, 122);
+    rec.background(200);
+    rec.foreground(200);
+    rec.keyReleased(engine::KeyCode::Back, 260);
+    EXPECT_EQ(script.str(),
+              "# recorded input; replay with: glintwick --headless --script FILE\n"
+              "frames 119\ndown 220.00 201.00\nframes 2\nup 220.50 200.25\n"
+              "frames 78\nbackground\nforeground\nframes 60\nkey back\n");
+    int status = -1;
+    const std::string out = play(script.str(), &status);
+    EXPECT_EQ(status, 0);
+    EXPECT_NE(out.find("2.033 scene SelectionScene"), std::string::npos) << out;
+    EXPECT_NE(out.find("4.333 host showExitDialogue"), std::string::npos) << out;
+}
+
+}  // namespace
