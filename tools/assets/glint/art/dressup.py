@@ -1,5 +1,5 @@
-"""The dress-up screen: backdrop, the character with its face parts, the three
-clothes buttons, and the mock-up of the screen.
+"""The dress-up screen: backdrop, the character with its face parts and the
+three clothes buttons (at (851, 321), (847, 442) and (855, 209)).
 
 The character is centred at (426, 266). Its parts are placed in the
 character picture's own space (origin bottom-left, y up): eyes at (62, 413)
@@ -29,7 +29,6 @@ EYES = (62, 413)
 EYE_GAP = 19  # each eye this far left and right of the centre
 EYE_RX, EYE_RY = 10, 12
 CLOSED_EYES = (61, 412)
-MOUTH = (62, 386)
 HEAD = (62, 404)
 HEAD_RX, HEAD_RY = 50, 52
 HAND_Y = 200
@@ -182,7 +181,6 @@ def smile() -> Doc:
 # The buttons stand 112 and 121 apart, and the cap button's top (442 + 52)
 # stays below the next button's bottom edge (540 - 45): no touch hits two.
 BUTTON = 104
-BUTTONS = {"dress": (851, 321), "cap": (847, 442), "shoes": (855, 209)}
 
 
 def _clothes_button(colour: str, icon_name: str) -> Doc:
@@ -289,38 +287,3 @@ def background() -> Doc:
     for _ in range(6):
         d.add(bubble(rnd.uniform(30, 760), rnd.uniform(60, 400), rnd.uniform(9, 20)))
     return d
-
-
-# --- mock-up of the screen -----------------------------------------------------------
-
-
-def screen(root: str, dress: int = 3, cap: int = 4, shoes: int = 2, next_shown: bool = True) -> Doc:
-    """The dress-up screen as the game lays it out, with a changed outfit."""
-    from ..mockup import Screen
-
-    s = Screen(root)
-    s.sprite("dressup scene/bg.png", W / 2, H / 2, 0)
-    kids = [
-        s.child("dressup scene/character/eye-ball.png", *EYES, (CW, CH), 0),
-        s.child("dressup scene/character/eye-lens.png", *EYES, (CW, CH), 0),
-        s.child("dressup scene/character/smile.png", *MOUTH, (CW, CH), 0),
-        s.child(f"dressup scene/caps/{cap}.png", 64, 447, (CW, CH), 0),
-        s.child(f"dressup scene/shoes/{shoes}.png", 62, 26, (CW, CH), 0),
-        s.child(f"dressup scene/dresses/{dress}.png", 62, 209, (CW, CH), 1),
-    ]
-    s.sprite("dressup scene/character/character.png", *CHAR_AT, 0, children=kids)
-    for name, (x, y) in BUTTONS.items():
-        s.sprite(f"dressup scene/buttons/{name}.png", x, y, 0)
-    if next_shown:
-        nw, _ = s.size("laundry scene/next.png")
-        s.sprite("laundry scene/next.png", W - nw / 2, 540, 22)
-    return s.render_doc()
-
-
-def _register_screen() -> None:
-    from ..mockup import SCREENS
-
-    SCREENS["dressup.png"] = screen
-
-
-_register_screen()
