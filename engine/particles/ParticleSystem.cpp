@@ -89,7 +89,9 @@ void ParticleSystem::apply(const ParticleConfig& c) {
     startColorVar_ = c.startColorVariance;
     endColor_ = c.finishColor;
     endColorVar_ = c.finishColorVariance;
-    sourcePos_ = c.sourcePosition;
+    // A definition's source position is where the effect starts; particles
+    // are emitted around the effect's own origin.
+    setPosition(c.sourcePosition);
     posVar_ = c.sourcePositionVariance;
     gravity_ = c.gravity;
     speed_ = c.speed;
@@ -142,7 +144,7 @@ void ParticleSystem::emit() {
     Particle p;
     p.life = std::max(0.0f, life_ + lifeVar_ * rnd());
     if (p.life <= 0) return;
-    p.pos = {sourcePos_.x + posVar_.x * rnd(), sourcePos_.y + posVar_.y * rnd()};
+    p.pos = {posVar_.x * rnd(), posVar_.y * rnd()};
     const Color4F start = clampColor({startColor_.r + startColorVar_.r * rnd(),
                                       startColor_.g + startColorVar_.g * rnd(),
                                       startColor_.b + startColorVar_.b * rnd(),

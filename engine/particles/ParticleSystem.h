@@ -85,7 +85,7 @@ private:
     float startSize_ = 10, startSizeVar_ = 0, endSize_ = -1, endSizeVar_ = 0;
     float startSpin_ = 0, startSpinVar_ = 0, endSpin_ = 0, endSpinVar_ = 0;
     Color4F startColor_, startColorVar_{0, 0, 0, 0}, endColor_, endColorVar_{0, 0, 0, 0};
-    Vec2 sourcePos_, posVar_;
+    Vec2 posVar_;
     Vec2 gravity_;
     float speed_ = 0, speedVar_ = 0;
     float radialAccel_ = 0, radialAccelVar_ = 0, tangentialAccel_ = 0, tangentialAccelVar_ = 0;

@@ -93,6 +93,28 @@ TEST_F(Particles, GravityPullsAndTheSameSeedGivesTheSameBurst) {
     EXPECT_NE(positions(7), positions(8));
 }
 
+TEST_F(Particles, ParticlesStartWhereTheEffectIsPlacedNotAtTheFilesSourcePosition) {
+    h.assets.file("fx/placed.plist", [] {
+        std::string s = fixture("particle_gravity.plist");
+        // The designer's source position is only where the effect starts.
+        const std::string key = "<key>sourcePositionx</key>";
+        EXPECT_NE(s.find(key), std::string::npos);
+        return s;
+    }());
+    auto* ps = ParticleSystem::create("fx/placed.plist");
+    const Vec2 fromFile = ps->getPosition();
+    scene->addChild(ps);
+    ps->setPosition(425, 312);
+    h.runner.frames(1);
+    const auto& quads = h.director().lastDrawList().quads();
+    ASSERT_FALSE(quads.empty());
+    for (const auto& q : quads) {
+        const float cx = (q.v[0].x + q.v[3].x) / 2, cy = (q.v[0].y + q.v[3].y) / 2;
+        EXPECT_NEAR(cx, 425, 60) << "file position " << fromFile.x;
+        EXPECT_NEAR(cy, 312, 60);
+    }
+}
+
 TEST_F(Particles, AMissingOrDamagedDefinitionGivesASilentEffectLoggedOnce) {
     h.assets.file("fx/broken.plist", "<plist><dict><key>a</key>");
     for (int i = 0; i < 3; ++i) {
