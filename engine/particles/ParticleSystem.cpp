@@ -31,13 +31,16 @@ ParticleSystem* ParticleSystem::create(const std::string& plistPath) {
     std::optional<ParticleConfig> config;
     if (bytes) config = parseParticleConfig(*bytes, &error);
     if (!config) {
-        if (d) d->log().debug("engine: particle definition " + std::string(bytes ? "is damaged" : "not found") +
+        if (d) d->logOnce("engine: particle definition " + std::string(bytes ? "is damaged" : "not found") +
                               ": \"" + plistPath + "\"" + (error.empty() ? "" : " (" + error + ")"));
         auto* empty = makeAutoreleased<ParticleSystem>();
         empty->name_ = plistPath;
         empty->active_ = false;
         return empty;
     }
+    if (d)
+        for (const std::string& w : config->warnings)
+            d->logOnce("engine: particle definition \"" + plistPath + "\": " + w);
     auto* ps = create(*config, plistPath);
     // The picture: a file beside the definition, else the embedded one.
     if (d) {

@@ -192,6 +192,10 @@ void Director::handleKeyPressed(KeyCode code) {
     dispatcher_.dispatchKey(running_.get(), code, true);
 }
 
+void Director::logOnce(const std::string& line) {
+    if (loggedOnce_.insert(line).second) log_->debug(line);
+}
+
 void log(const char* format, ...) {
     char buffer[1024];
     va_list args;

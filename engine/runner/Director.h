@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <string>
+#include <unordered_set>
 
 #include "engine/core/Object.h"
 #include "engine/core/Random.h"
@@ -113,6 +115,9 @@ public:
     // Swaps the renderer (a platform makes its renderer once the GL surface exists).
     void setRenderer(Renderer* renderer) { services_.renderer = renderer; }
     const DrawList& lastDrawList() const { return drawList_; }
+    // Writes a debug line unless the very same line was written before (for
+    // asset problems, which would otherwise repeat every time a scene is made).
+    void logOnce(const std::string& line);
 
     // Builds the draw list of the running scene (also used for screenshots).
     void buildDrawList(DrawList& out);
@@ -152,6 +157,7 @@ private:
     float lastDelta_ = 0;
     std::uint64_t frames_ = 0;
     DrawList drawList_;
+    std::unordered_set<std::string> loggedOnce_;
     Director* previous_ = nullptr;
 };
 

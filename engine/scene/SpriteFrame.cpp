@@ -24,7 +24,7 @@ SpriteFrameCache::SpriteFrameCache(const AssetSource* source, TextureCache* text
 
 void SpriteFrameCache::addSpriteFrame(SpriteFrame* frame, const std::string& name) {
     if (!frame) return;
-    frame->setName(name);
+    if (frame->name().empty()) frame->setName(name);  // aliases keep the first name
     frames_[name] = frame;
 }
 

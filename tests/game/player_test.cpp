@@ -96,3 +96,72 @@ TEST(HeadlessPlayer, TheProgramRunsAScriptFromAFileAndFromStandardInput) {
 }
 
 }  // namespace
+
+namespace {
+
+// Each card, in its own run: the room's scene line 0.6 s after the touch.
+TEST(HeadlessPlayerRoutes, EveryCardOpensItsRoomAfterTheSquash) {
+    const char* rooms[] = {"DressupScene", "ReceptionScene", "BedroomScene",
+                           "LaundryScene", "BathroomScene", "PoolCleaningScene"};
+    for (int card = 1; card <= 6; ++card) {
+        std::string script = "tap 220 201\nwait 0.5\n";
+        for (int i = 1; i < card; ++i) script += "tap 867.8 277.83\nwait 1.1\n";
+        script += "down 480 263\nwait 0.55\nup 480 263\nwait 0.1\n";
+        const std::string out = play(script);
+        const std::string line = std::string(" scene ") + rooms[card - 1] + "\n";
+        const auto at = out.find(line);
+        ASSERT_NE(at, std::string::npos) << out;
+        // The time of the touch and of the scene line.
+        const auto touchLine = out.rfind("sound sounds/calbtn.mp3");
+        ASSERT_NE(touchLine, std::string::npos);
+        const double touched = std::stod(out.substr(out.rfind('\n', touchLine) + 1));
+        const double opened = std::stod(out.substr(out.rfind('\n', at) + 1));
+        EXPECT_NEAR(opened - touched, 0.6, 0.02) << rooms[card - 1];
+    }
+}
+
+TEST(HeadlessPlayerRoutes, ALoadingScreenForTheTitleLeavesAbout12SecondsLater) {
+    LoadingScene::sceneNum = 3;
+    std::ostringstream out, err;
+    glintwick::HeadlessPlayer player({GLINTWICK_ASSETS, 1}, out);
+    player.runner().director().replaceScene(LoadingScene::createScene());
+    std::istringstream in("wait 12.5\n");
+    ASSERT_EQ(player.run(in, err), 0);
+    const std::string text = out.str();
+    const auto loading = text.find(" scene LoadingScene\n");
+    const auto title = text.find(" scene MainScene\n", loading);
+    ASSERT_NE(title, std::string::npos) << text;
+    const double from = std::stod(text.substr(text.rfind('\n', loading) + 1));
+    const double to = std::stod(text.substr(text.rfind('\n', title) + 1));
+    EXPECT_NEAR(to - from, 12.0, 0.1);
+    EXPECT_NE(text.find("host requestNewInterstitial"), std::string::npos);
+}
+
+}  // namespace
+
+#include "platform/headless/ScriptRecorder.h"
+
+namespace {
+
+// A recorded session replays in the headless player: the same touches on the
+// same frames reach the same place.
+TEST(ScriptRecorder, RecordedInputReplaysHeadless) {
+    std::ostringstream script;
+    headless::ScriptRecorder rec(script);
+    rec.touch(engine::TouchPhase::Began, {220, 201}, 120);
+    rec.touch(engine::TouchPhase::Ended, {220.5f, 200.25f}, 122);
+    rec.background(200);
+    rec.foreground(200);
+    rec.keyReleased(engine::KeyCode::Back, 260);
+    EXPECT_EQ(script.str(),
+              "# recorded input; replay with: glintwick --headless --script FILE\n"
+              "frames 119\ndown 220.00 201.00\nframes 2\nup 220.50 200.25\n"
+              "frames 78\nbackground\nforeground\nframes 60\nkey back\n");
+    int status = -1;
+    const std::string out = play(script.str(), &status);
+    EXPECT_EQ(status, 0);
+    EXPECT_NE(out.find("2.033 scene SelectionScene"), std::string::npos) << out;
+    EXPECT_NE(out.find("4.333 host showExitDialogue"), std::string::npos) << out;
+}
+
+}  // namespace

@@ -1,0 +1,54 @@
+#include "app/OffscreenShot.h"
+
+#include <cstdio>
+#include <memory>
+
+#include "engine/render/Image.h"
+#include "platform/sdl/GlWindow.h"
+#include "platform/sdl/GlesRenderer.h"
+
+namespace glintwick {
+
+namespace {
+struct Offscreen {
+    std::unique_ptr<sdl::GlWindow> window;
+    std::unique_ptr<sdl::GlesRenderer> renderer;
+};
+}  // namespace
+
+bool writeOffscreenShot(engine::Director& director, const std::string& file, std::string* error) {
+    static Offscreen screen;
+    if (!screen.window) {
+        sdl::GlWindow::Config config;
+        config.offscreen = true;
+        config.resizable = false;
+        config.vsync = false;
+        config.width = 960;
+        config.height = 640;
+        std::string message;
+        screen.window = sdl::GlWindow::create(config, nullptr, &message);
+        if (!screen.window) {
+            if (error) *error = "no offscreen GL context: " + message;
+            return false;
+        }
+        screen.renderer = std::make_unique<sdl::GlesRenderer>(&director.log());
+        screen.renderer->setFramebufferSize(config.width, config.height);
+    }
+    engine::DrawList list;
+    director.buildDrawList(list);
+    screen.renderer->render(list, director.getWinSize());
+    const engine::Image image = screen.renderer->readPixels();
+    const engine::Bytes png = engine::encodePng(image);
+    std::FILE* f = std::fopen(file.c_str(), "wb");
+    if (!f || png.empty()) {
+        if (f) std::fclose(f);
+        if (error) *error = "cannot write " + file;
+        return false;
+    }
+    const bool ok = std::fwrite(png.data(), 1, png.size(), f) == png.size();
+    std::fclose(f);
+    if (!ok && error) *error = "cannot write " + file;
+    return ok;
+}
+
+}  // namespace glintwick

@@ -1,0 +1,138 @@
+#include "platform/sdl/Atlas.h"
+
+#include <algorithm>
+#include <cstring>
+#include <limits>
+
+namespace sdl {
+
+namespace {
+
+std::uint8_t premultiply(std::uint8_t c, std::uint8_t a) {
+    return static_cast<std::uint8_t>((static_cast<unsigned>(c) * a + 127u) / 255u);
+}
+
+void premultiplyRow(const std::uint8_t* in, std::uint8_t* out, int pixels) {
+    for (int i = 0; i < pixels; ++i, in += 4, out += 4) {
+        const std::uint8_t a = in[3];
+        out[0] = premultiply(in[0], a);
+        out[1] = premultiply(in[1], a);
+        out[2] = premultiply(in[2], a);
+        out[3] = a;
+    }
+}
+
+}  // namespace
+
+SkylinePacker::SkylinePacker(int width, int height) : width_(width), height_(height) {
+    skyline_.push_back({0, 0, width});
+}
+
+int SkylinePacker::fitAt(std::size_t i, int w, int h, std::uint64_t& waste) const {
+    const int x = skyline_[i].x;
+    if (x + w > width_) return -1;
+    int top = 0;
+    int remaining = w;
+    for (std::size_t j = i; remaining > 0; ++j) {
+        top = std::max(top, skyline_[j].y);
+        if (top + h > height_) return -1;
+        remaining -= skyline_[j].w;
+    }
+    waste = 0;
+    remaining = w;
+    for (std::size_t j = i; remaining > 0; ++j) {
+        const int span = std::min(remaining, skyline_[j].w);
+        waste += static_cast<std::uint64_t>(span) * static_cast<std::uint64_t>(top - skyline_[j].y);
+        remaining -= span;
+    }
+    return top;
+}
+
+std::optional<PackedRect> SkylinePacker::insert(int w, int h) {
+    if (w <= 0 || h <= 0 || w > width_ || h > height_) return std::nullopt;
+    std::size_t best = skyline_.size();
+    int bestBottom = std::numeric_limits<int>::max();
+    int bestTop = 0;
+    std::uint64_t bestWaste = std::numeric_limits<std::uint64_t>::max();
+    for (std::size_t i = 0; i < skyline_.size(); ++i) {
+        std::uint64_t waste = 0;
+        const int top = fitAt(i, w, h, waste);
+        if (top < 0) continue;
+        if (top + h < bestBottom || (top + h == bestBottom && waste < bestWaste)) {
+            best = i;
+            bestBottom = top + h;
+            bestTop = top;
+            bestWaste = waste;
+        }
+    }
+    if (best == skyline_.size()) return std::nullopt;
+    const PackedRect r{skyline_[best].x, bestTop};
+    place(best, r.x, r.y, w, h);
+    used_ += static_cast<std::uint64_t>(w) * static_cast<std::uint64_t>(h);
+    return r;
+}
+
+void SkylinePacker::place(std::size_t i, int x, int y, int w, int h) {
+    skyline_.insert(skyline_.begin() + static_cast<std::ptrdiff_t>(i), Segment{x, y + h, w});
+    // Trim or drop the segments now under the new one.
+    for (std::size_t j = i + 1; j < skyline_.size();) {
+        Segment& s = skyline_[j];
+        const int coveredTo = x + w;
+        if (s.x >= coveredTo) break;
+        const int overlap = coveredTo - s.x;
+        if (overlap >= s.w) {
+            skyline_.erase(skyline_.begin() + static_cast<std::ptrdiff_t>(j));
+            continue;
+        }
+        s.x += overlap;
+        s.w -= overlap;
+        break;
+    }
+    // Merge neighbours of equal height.
+    for (std::size_t j = 0; j + 1 < skyline_.size();) {
+        if (skyline_[j].y == skyline_[j + 1].y) {
+            skyline_[j].w += skyline_[j + 1].w;
+            skyline_.erase(skyline_.begin() + static_cast<std::ptrdiff_t>(j + 1));
+        } else {
+            ++j;
+        }
+    }
+}
+
+std::vector<std::uint8_t> premultiplied(const engine::Image& src) {
+    std::vector<std::uint8_t> out(src.rgba.size());
+    premultiplyRow(src.rgba.data(), out.data(), src.width * src.height);
+    return out;
+}
+
+void blitPremultipliedWithBorder(std::vector<std::uint8_t>& page, int pageWidth, int pageHeight,
+                                 const engine::Image& src, int x, int y, int border) {
+    const auto stride = static_cast<std::size_t>(pageWidth) * 4;
+    auto at = [&](int px, int py) {
+        return page.data() + static_cast<std::size_t>(py) * stride +
+               static_cast<std::size_t>(px) * 4;
+    };
+    // The picture itself, then its left and right columns repeated outwards.
+    for (int row = 0; row < src.height; ++row) {
+        const std::uint8_t* in = src.rgba.data() + static_cast<std::size_t>(row) *
+                                                       static_cast<std::size_t>(src.width) * 4;
+        std::uint8_t* out = at(x, y + row);
+        premultiplyRow(in, out, src.width);
+        for (int b = 1; b <= border; ++b) {
+            if (x - b >= 0) std::memcpy(at(x - b, y + row), out, 4);
+            if (x + src.width - 1 + b < pageWidth)
+                std::memcpy(at(x + src.width - 1 + b, y + row), out + (src.width - 1) * 4, 4);
+        }
+    }
+    // The top and bottom rows (with their extruded corners) repeated outwards.
+    const int left = std::max(0, x - border);
+    const int right = std::min(pageWidth, x + src.width + border);
+    const auto span = static_cast<std::size_t>(right - left) * 4;
+    for (int b = 1; b <= border; ++b) {
+        if (y - b >= 0) std::memcpy(at(left, y - b), at(left, y), span);
+        if (y + src.height - 1 + b < pageHeight)
+            std::memcpy(at(left, y + src.height - 1 + b), at(left, y + src.height - 1), span);
+    }
+}
+
+}  // namespace sdl

@@ -1,0 +1,56 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <vector>
+
+#include "engine/render/Image.h"
+
+namespace sdl {
+
+struct PackedRect {
+    int x = 0;
+    int y = 0;
+};
+
+// Places rectangles on a fixed-size page with the skyline bottom-left rule:
+// each rectangle goes where its bottom edge ends lowest (rows grow downwards
+// from the top of the page), ties broken by the least wasted area below it.
+class SkylinePacker {
+  public:
+    SkylinePacker(int width, int height);
+
+    // The top-left corner of a free w x h area, or nullopt when the page has none.
+    std::optional<PackedRect> insert(int w, int h);
+
+    int width() const { return width_; }
+    int height() const { return height_; }
+    // Area handed out so far, in pixels.
+    std::uint64_t usedArea() const { return used_; }
+
+  private:
+    struct Segment {
+        int x, y, w;
+    };
+    // Lowest top edge for a w-wide rectangle starting at segment i, or -1 when it
+    // does not fit; `waste` gets the area left uncovered underneath.
+    int fitAt(std::size_t i, int w, int h, std::uint64_t& waste) const;
+    void place(std::size_t i, int x, int y, int w, int h);
+
+    int width_;
+    int height_;
+    std::vector<Segment> skyline_;
+    std::uint64_t used_ = 0;
+};
+
+// Copies `src` (straight alpha) into `page` (premultiplied RGBA8, `pageWidth`
+// pixels per row) with its top-left corner at (x, y), and repeats its outermost
+// rows and columns `border` pixels outwards, so linear filtering at the
+// picture's edge never reads a neighbour.
+void blitPremultipliedWithBorder(std::vector<std::uint8_t>& page, int pageWidth, int pageHeight,
+                                 const engine::Image& src, int x, int y, int border);
+
+// Premultiplies one straight-alpha RGBA8 picture.
+std::vector<std::uint8_t> premultiplied(const engine::Image& src);
+
+}  // namespace sdl

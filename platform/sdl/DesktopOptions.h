@@ -1,0 +1,43 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace sdl {
+
+// How the desktop build runs, from its command line.
+struct DesktopOptions {
+    std::vector<std::string> missingMethods;  // --missing METHOD (repeatable)
+    bool adNeverCloses = false;               // --ad-never-closes
+    bool offscreen = false;                   // --offscreen: no window, no display needed
+    int frames = 0;                           // --frames N: stop after N frames (0: run until quit)
+    std::string screenshot;                   // --screenshot FILE: the last frame as PNG
+    int width = 960;                          // --size WxH: window size in pixels
+    int height = 640;
+    std::string assetRoot;              // --assets DIR (empty: "assets" in the working directory)
+    std::optional<std::uint64_t> seed;  // --seed N (default: fixed offscreen, else the clock)
+    bool vsync = true;                  // --no-vsync
+    std::string recordFile;             // --record FILE: the input as a headless-player script
+};
+
+struct ParsedOptions {
+    DesktopOptions options;
+    bool ok = true;
+    bool help = false;                      // --help: print desktopUsage() and stop
+    std::string error;                      // when !ok
+    std::vector<std::string> unrecognised;  // other arguments, when they are allowed
+};
+
+// Reads the switches after the program name. Unknown arguments are an error
+// unless `allowUnrecognised` (then they are handed back for the caller).
+ParsedOptions parseDesktopOptions(const std::vector<std::string>& args,
+                                  bool allowUnrecognised = false);
+ParsedOptions parseDesktopOptions(int argc, const char* const* argv,
+                                  bool allowUnrecognised = false);
+
+std::string desktopUsage(std::string_view program);
+
+}  // namespace sdl

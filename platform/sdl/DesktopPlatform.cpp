@@ -1,0 +1,444 @@
+#include "platform/sdl/DesktopPlatform.h"
+
+#include "platform/headless/ScriptRecorder.h"
+
+#include <SDL2/SDL.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+
+#include "engine/scene/Node.h"
+
+namespace sdl {
+
+namespace {
+
+constexpr const char* kProgram = "glintwick";
+constexpr engine::Size kOverlayCanvas{960, 640};
+
+double realSeconds() {
+    return static_cast<double>(SDL_GetPerformanceCounter()) /
+           static_cast<double>(SDL_GetPerformanceFrequency());
+}
+
+std::string noDisplayMessage(const std::string& detail) {
+    return "no display found (" + detail + "): run `" + std::string(kProgram) +
+           " --headless` instead, or `" + kProgram + " --offscreen` to draw without a window";
+}
+
+}  // namespace
+
+DesktopPlatform::DesktopPlatform(const DesktopOptions& options, engine::LogSink* log)
+    : options_(options) {
+    if (!log) {
+        ownLog_ = std::make_unique<engine::StderrLog>();
+        log = ownLog_.get();
+    }
+    log_ = log;
+}
+
+std::unique_ptr<DesktopPlatform> DesktopPlatform::create(const DesktopOptions& options,
+                                                         const engine::GLContextAttrs& attrs,
+                                                         std::string* error, int* exitCode,
+                                                         engine::LogSink* log) {
+    std::unique_ptr<DesktopPlatform> p(new DesktopPlatform(options, log));
+    GlWindow::Config config;
+    config.title = "Glintwick";
+    config.width = options.width;
+    config.height = options.height;
+    config.offscreen = options.offscreen;
+    config.vsync = options.vsync;
+    config.attrs = attrs;
+    WindowError why = WindowError::None;
+    std::string message;
+    p->window_ = GlWindow::create(config, &why, &message);
+    if (!p->window_) {
+        if (error) *error = why == WindowError::NoDisplay ? noDisplayMessage(message) : message;
+        if (exitCode) *exitCode = kExitCannotStart;
+        return nullptr;
+    }
+
+    const std::string assetRoot = options.assetRoot.empty() ? "assets" : options.assetRoot;
+    std::error_code ec;
+    if (!std::filesystem::is_directory(assetRoot, ec))
+        p->info("assets folder not found: \"" + assetRoot +
+                "\" (pictures and sounds will be missing)");
+    p->assets_ = std::make_unique<engine::DirectoryAssets>(assetRoot);
+    p->renderer_ = std::make_unique<GlesRenderer>(p->log_);
+    p->audio_ = std::make_unique<SdlMixerAudio>(p->assets_.get(), p->log_);
+
+    DesktopHost::Options hostOptions;
+    hostOptions.missing.insert(options.missingMethods.begin(), options.missingMethods.end());
+    hostOptions.adNeverCloses = options.adNeverCloses;
+    DesktopPlatform* self = p.get();
+    DesktopHost::Hooks hooks;
+    hooks.clock = [self] { return self->clock(); };
+    hooks.confirmQuit = [self] { return self->confirmQuit(); };
+    hooks.quit = [self] { self->requestQuit(); };
+    hooks.openUrl = [self](const std::string& url) { return self->openUrl(url); };
+    p->host_ = std::make_unique<DesktopHost>(std::move(hostOptions), std::move(hooks), p->log_);
+
+    p->startSeconds_ = realSeconds();
+    int w = 0, h = 0;
+    p->window_->drawableSize(w, h);
+    p->renderer_->setFramebufferSize(w, h);
+    return p;
+}
+
+DesktopPlatform::~DesktopPlatform() {
+    // The renderer's GL objects go before the context that owns them.
+    host_.reset();
+    audio_.reset();
+    renderer_.reset();
+    window_.reset();
+}
+
+void DesktopPlatform::info(const std::string& line) {
+    log_->system(engine::LogPriority::Info, "desktop", line);
+}
+
+engine::Services DesktopPlatform::services() {
+    engine::Services s;
+    s.assets = assets_.get();
+    s.renderer = renderer_.get();
+    s.audio = audio_.get();
+    s.host = host_.get();
+    s.log = log_;
+    if (options_.seed) {
+        s.seed = *options_.seed;
+    } else if (!options_.offscreen) {
+        s.seed =
+            static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
+    }
+    return s;
+}
+
+void DesktopPlatform::attach(engine::Director& director) {
+    director_ = &director;
+    syncSurface();
+}
+
+void DesktopPlatform::setLifecycle(std::function<void()> enteredBackground,
+                                   std::function<void()> willEnterForeground) {
+    enteredBackground_ = std::move(enteredBackground);
+    willEnterForeground_ = std::move(willEnterForeground);
+}
+
+double DesktopPlatform::clock() const {
+    return options_.offscreen ? virtualTime_ : realSeconds() - startSeconds_;
+}
+
+void DesktopPlatform::syncSurface() {
+    int dw = 0, dh = 0, ww = 0, wh = 0;
+    window_->drawableSize(dw, dh);
+    window_->windowSize(ww, wh);
+    renderer_->setFramebufferSize(dw, dh);
+    if (!director_) return;
+    // Touches arrive in window coordinates, so that is the size the view converts from.
+    const engine::Size surface{static_cast<float>(ww), static_cast<float>(wh)};
+    const engine::GLView* view = director_->getOpenGLView();
+    if (director_->getSurfaceSize() != surface || (view && view->getFrameSize() != surface))
+        director_->setSurfaceSize(surface);
+}
+
+void DesktopPlatform::touch(engine::TouchPhase phase, float x, float y) {
+    if (!director_) return;
+    if (recorder_) recorder_->touch(phase, director_->convertToGL({x, y}), director_->frameCount());
+    director_->handleTouch(phase, 0, {x, y});
+}
+
+void DesktopPlatform::cancelTouch() {
+    if (!pressed_) return;
+    pressed_ = false;
+    int x = 0, y = 0;
+    SDL_GetMouseState(&x, &y);
+    touch(engine::TouchPhase::Cancelled, static_cast<float>(x), static_cast<float>(y));
+}
+
+void DesktopPlatform::enterBackground() {
+    if (background_) return;
+    background_ = true;
+    cancelTouch();
+    if (recorder_ && director_) recorder_->background(director_->frameCount());
+    if (enteredBackground_)
+        enteredBackground_();
+    else if (director_)
+        director_->stopAnimation();
+}
+
+void DesktopPlatform::enterForeground() {
+    if (!background_) return;
+    background_ = false;
+    if (recorder_ && director_) recorder_->foreground(director_->frameCount());
+    if (willEnterForeground_)
+        willEnterForeground_();
+    else if (director_)
+        director_->startAnimation();
+}
+
+void DesktopPlatform::handleEvent(const SDL_Event& e) {
+    // While the full-screen ad covers the window, the game hears nothing.
+    const bool covered = host_->adOnScreen();
+    switch (e.type) {
+        case SDL_QUIT:
+            quit_ = true;
+            break;
+        case SDL_APP_WILLENTERBACKGROUND:
+            enterBackground();
+            break;
+        case SDL_APP_DIDENTERFOREGROUND:
+            enterForeground();
+            break;
+        case SDL_WINDOWEVENT:
+            switch (e.window.event) {
+                case SDL_WINDOWEVENT_MINIMIZED:
+                    enterBackground();
+                    break;
+                case SDL_WINDOWEVENT_RESTORED:
+                case SDL_WINDOWEVENT_MAXIMIZED:
+                case SDL_WINDOWEVENT_SHOWN:
+                    enterForeground();
+                    break;
+                case SDL_WINDOWEVENT_FOCUS_LOST:
+                    cancelTouch();
+                    break;
+                case SDL_WINDOWEVENT_SIZE_CHANGED:
+                    syncSurface();
+                    break;
+                default:
+                    break;
+            }
+            break;
+        case SDL_MOUSEBUTTONDOWN:
+            if (e.button.button != SDL_BUTTON_LEFT || covered || pressed_) break;
+            pressed_ = true;
+            touch(engine::TouchPhase::Began, static_cast<float>(e.button.x),
+                  static_cast<float>(e.button.y));
+            break;
+        case SDL_MOUSEMOTION:
+            if (pressed_)
+                touch(engine::TouchPhase::Moved, static_cast<float>(e.motion.x),
+                      static_cast<float>(e.motion.y));
+            break;
+        case SDL_MOUSEBUTTONUP:
+            if (e.button.button != SDL_BUTTON_LEFT || !pressed_) break;
+            pressed_ = false;
+            touch(engine::TouchPhase::Ended, static_cast<float>(e.button.x),
+                  static_cast<float>(e.button.y));
+            break;
+        case SDL_KEYDOWN:
+            if (e.key.repeat) break;
+            if (e.key.keysym.sym == SDLK_F3)
+                overlay_.toggle();
+            else if ((e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK) &&
+                     !covered && director_)
+                director_->handleKeyPressed(engine::KeyCode::Back);
+            break;
+        case SDL_KEYUP:
+            if ((e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK) && !covered &&
+                director_) {
+                if (recorder_) recorder_->keyReleased(engine::KeyCode::Back, director_->frameCount());
+                director_->handleKeyReleased(engine::KeyCode::Back);
+            }
+            break;
+        default:
+            break;
+    }
+}
+
+void DesktopPlatform::pollEvents() {
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) handleEvent(e);
+}
+
+void DesktopPlatform::paintOverlays() {
+    overlayList_.clear();
+    // Laid out in window coordinates, so sizes read the same on high-DPI screens.
+    int ww = 0, wh = 0;
+    window_->windowSize(ww, wh);
+    OverlayPainter painter(overlayList_, {static_cast<float>(ww), static_cast<float>(wh)},
+                           kOverlayCanvas);
+    host_->paint(painter);
+    DebugOverlay::Figures figures;
+    figures.drawCalls = renderer_->lastFrameStats().drawCalls;
+    figures.liveNodes = engine::Node::liveCount();
+    figures.textureBytes = renderer_->textureBytes();
+    overlay_.paint(painter, figures);
+    if (!overlayList_.quads().empty()) renderer_->renderOverlay(overlayList_, kOverlayCanvas);
+}
+
+void DesktopPlatform::frame() {
+    const double start = realSeconds();
+    const double interval = director_ ? director_->getAnimationInterval() : 1.0 / 60.0;
+    const double dt =
+        options_.offscreen || lastFrameStart_ < 0 ? interval : start - lastFrameStart_;
+    lastFrameStart_ = start;
+    virtualTime_ += interval;
+
+    syncSurface();
+    // The ad covering the window takes the finger away from the game.
+    if (host_->adOnScreen()) cancelTouch();
+    if (director_) director_->mainLoop(dt);
+    paintOverlays();
+    window_->swap();
+    ++framesRun_;
+    overlay_.frameFinished(clock(), realSeconds() - start);
+}
+
+void DesktopPlatform::limitFrameRate() {
+    const double interval = director_ ? director_->getAnimationInterval() : 1.0 / 60.0;
+    double now = realSeconds();
+    if (nextFrameAt_ < 0 || now > nextFrameAt_ + interval) {
+        // First frame, or far behind: start counting from now instead of catching up.
+        nextFrameAt_ = now + interval;
+        return;
+    }
+    while (now < nextFrameAt_) {
+        const double left = nextFrameAt_ - now;
+        // Sleep most of the wait, spin the last millisecond or so.
+        if (left > 0.002) SDL_Delay(static_cast<Uint32>((left - 0.001) * 1000.0));
+        now = realSeconds();
+    }
+    nextFrameAt_ += interval;
+}
+
+int DesktopPlatform::run() {
+    while (!quit_) {
+        pollEvents();
+        if (quit_) break;
+        const bool stopped = director_ && !director_->isAnimating();
+        if (stopped && !options_.offscreen) {
+            // Minimised: draw nothing and sleep until something happens.
+            SDL_WaitEventTimeout(nullptr, 100);
+            nextFrameAt_ = -1;
+            lastFrameStart_ = -1;
+            continue;
+        }
+        if (stopped) {
+            // Offscreen nothing will restart the loop; the frame still counts.
+            ++framesRun_;
+            virtualTime_ += director_->getAnimationInterval();
+        } else {
+            frame();
+        }
+        if (options_.frames > 0 && framesRun_ >= static_cast<std::uint64_t>(options_.frames)) break;
+        if (!options_.offscreen) limitFrameRate();
+    }
+    if (!options_.screenshot.empty() && !writeScreenshot(options_.screenshot)) return kExitFailure;
+    return kExitOk;
+}
+
+engine::Image DesktopPlatform::captureLastFrame() {
+    syncSurface();
+    if (director_)
+        renderer_->render(director_->lastDrawList(), director_->getWinSize());
+    else
+        renderer_->render(engine::DrawList{}, kOverlayCanvas);
+    paintOverlays();
+    return renderer_->readPixels();
+}
+
+bool DesktopPlatform::writeScreenshot(const std::string& path) {
+    const engine::Bytes png = engine::encodePng(captureLastFrame());
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
+    out.close();
+    if (png.empty() || !out) {
+        log_->system(engine::LogPriority::Error, "desktop",
+                     "could not write the screenshot \"" + path + "\"");
+        return false;
+    }
+    info("screenshot written to \"" + path + "\"");
+    return true;
+}
+
+bool DesktopPlatform::confirmQuit() {
+    if (options_.offscreen) {
+        info("quit dialogue: no window to show it on, the game goes on");
+        return false;
+    }
+    cancelTouch();
+    const SDL_MessageBoxButtonData buttons[] = {
+        {SDL_MESSAGEBOX_BUTTON_ESCAPEKEY_DEFAULT, 0, "No"},
+        {SDL_MESSAGEBOX_BUTTON_RETURNKEY_DEFAULT, 1, "Yes"},
+    };
+    const SDL_MessageBoxData box = {
+        SDL_MESSAGEBOX_INFORMATION, window_->window(), "Glintwick", "Do you want to quit the game?",
+        SDL_arraysize(buttons),     buttons,           nullptr};
+    int answer = 0;
+    if (SDL_ShowMessageBox(&box, &answer) != 0) {
+        info(std::string("quit dialogue could not be shown (") + SDL_GetError() +
+             "), the game goes on");
+        return false;
+    }
+    // The dialogue held the loop; the next frame must not count the wait.
+    lastFrameStart_ = -1;
+    nextFrameAt_ = -1;
+    return answer == 1;
+}
+
+bool DesktopPlatform::openUrl(const std::string& url) {
+    // An offscreen run (CI) opens no browser.
+    if (options_.offscreen) return true;
+    return SDL_OpenURL(url.c_str()) == 0;
+}
+
+int runDesktop(const DesktopOptions& options, const DesktopApp& app, engine::LogSink* log) {
+    if (app.initGLContextAttrs) app.initGLContextAttrs();
+    std::string error;
+    int code = kExitCannotStart;
+    auto platform =
+        DesktopPlatform::create(options, engine::Application::glContextAttrs(), &error, &code, log);
+    if (!platform) {
+        std::fprintf(stderr, "%s: %s\n", kProgram, error.c_str());
+        return code;
+    }
+    engine::Director director(platform->services());
+    platform->attach(director);
+    platform->setLifecycle(app.enteredBackground, app.willEnterForeground);
+    std::ofstream recordFile;
+    std::unique_ptr<headless::ScriptRecorder> recorder;
+    if (!options.recordFile.empty()) {
+        recordFile.open(options.recordFile);
+        if (!recordFile) {
+            std::fprintf(stderr, "%s: cannot write %s\n", kProgram, options.recordFile.c_str());
+            return kExitCannotStart;
+        }
+        recorder = std::make_unique<headless::ScriptRecorder>(recordFile);
+        platform->setRecorder(recorder.get());
+    }
+    if (app.launch && !app.launch()) {
+        std::fprintf(stderr, "%s: the game did not finish launching\n", kProgram);
+        return kExitFailure;
+    }
+    const int exitCode = platform->run();
+    platform->setRecorder(nullptr);
+    return exitCode;
+}
+
+int runDesktop(const DesktopOptions& options, engine::Application& app, engine::LogSink* log) {
+    DesktopApp hooks;
+    hooks.initGLContextAttrs = [&app] { app.initGLContextAttrs(); };
+    hooks.launch = [&app] { return app.applicationDidFinishLaunching(); };
+    hooks.enteredBackground = [&app] { app.applicationDidEnterBackground(); };
+    hooks.willEnterForeground = [&app] { app.applicationWillEnterForeground(); };
+    return runDesktop(options, hooks, log);
+}
+
+int runDesktop(int argc, const char* const* argv, engine::Application& app) {
+    const ParsedOptions parsed = parseDesktopOptions(argc, argv);
+    if (parsed.help) {
+        std::fputs(desktopUsage(kProgram).c_str(), stdout);
+        return kExitOk;
+    }
+    if (!parsed.ok) {
+        std::fprintf(stderr, "%s: %s\n%s", kProgram, parsed.error.c_str(),
+                     desktopUsage(kProgram).c_str());
+        return kExitCannotStart;
+    }
+    return runDesktop(parsed.options, app);
+}
+
+}  // namespace sdl

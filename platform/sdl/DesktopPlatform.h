@@ -1,0 +1,155 @@
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "engine/assets/FileSystem.h"
+#include "engine/core/Log.h"
+#include "engine/render/DrawList.h"
+#include "engine/render/Image.h"
+#include "engine/runner/Application.h"
+#include "engine/runner/Director.h"
+#include "platform/sdl/DesktopHost.h"
+#include "platform/sdl/DesktopOptions.h"
+#include "platform/sdl/GlWindow.h"
+#include "platform/sdl/GlesRenderer.h"
+#include "platform/sdl/Overlay.h"
+#include "platform/sdl/SdlMixerAudio.h"
+
+union SDL_Event;
+
+namespace headless {
+class ScriptRecorder;
+}
+
+namespace sdl {
+
+// Exit codes of the desktop build.
+inline constexpr int kExitOk = 0;
+inline constexpr int kExitFailure = 1;      // a run that started but could not finish its job
+inline constexpr int kExitCannotStart = 2;  // bad switches, no display, no GL
+
+// The desktop platform: window and GL context, renderer, audio, host, log and
+// the frame loop that drives a scene runner. Use:
+//
+//     auto platform = DesktopPlatform::create(options, attrs, &error, &code);
+//     engine::Director director(platform->services());
+//     platform->attach(director);
+//     platform->setLifecycle(...);   // the application's background/foreground
+//     app.applicationDidFinishLaunching();
+//     return platform->run();
+//
+// runDesktop() does exactly this.
+class DesktopPlatform {
+  public:
+    // Null when the platform cannot start; `error` says why and `exitCode` is
+    // the code to leave with. `log` (optional) replaces the stderr log.
+    static std::unique_ptr<DesktopPlatform> create(const DesktopOptions& options,
+                                                   const engine::GLContextAttrs& attrs,
+                                                   std::string* error, int* exitCode,
+                                                   engine::LogSink* log = nullptr);
+    ~DesktopPlatform();
+    DesktopPlatform(const DesktopPlatform&) = delete;
+    DesktopPlatform& operator=(const DesktopPlatform&) = delete;
+
+    // What a Director made for this platform needs.
+    engine::Services services();
+    // The scene runner this platform drives (it must outlive the platform's use of it).
+    void attach(engine::Director& director);
+    // Called when the window is minimised and restored (the app going to the
+    // background and coming back). Without hooks the frame loop is stopped and
+    // started directly.
+    void setLifecycle(std::function<void()> enteredBackground,
+                      std::function<void()> willEnterForeground);
+    // Records the input reaching the game (--record).
+    void setRecorder(headless::ScriptRecorder* recorder) { recorder_ = recorder; }
+
+    // Runs frames until the window closes, the quit dialogue is answered yes or
+    // --frames is reached; then writes --screenshot. Returns the exit code.
+    int run();
+    // One frame: the game's frame, the host's overlays and the debug overlay, then a swap.
+    void frame();
+    void pollEvents();
+    void handleEvent(const SDL_Event& event);
+    void requestQuit() { quit_ = true; }
+    bool quitRequested() const { return quit_; }
+    bool inBackground() const { return background_; }
+
+    // Draws the last frame again and reads it back (what the screen shows).
+    engine::Image captureLastFrame();
+    bool writeScreenshot(const std::string& path);
+
+    // Seconds on the platform's clock: frame time when offscreen (so runs are
+    // repeatable), wall time otherwise.
+    double clock() const;
+    std::uint64_t framesRun() const { return framesRun_; }
+
+    const DesktopOptions& options() const { return options_; }
+    GlWindow& window() { return *window_; }
+    GlesRenderer& renderer() { return *renderer_; }
+    SdlMixerAudio& audio() { return *audio_; }
+    DesktopHost& host() { return *host_; }
+    DebugOverlay& debugOverlay() { return overlay_; }
+    engine::LogSink& log() { return *log_; }
+
+  private:
+    DesktopPlatform(const DesktopOptions& options, engine::LogSink* log);
+    void syncSurface();
+    void paintOverlays();
+    void touch(engine::TouchPhase phase, float x, float y);
+    void cancelTouch();
+    void enterBackground();
+    void enterForeground();
+    bool confirmQuit();
+    bool openUrl(const std::string& url);
+    void limitFrameRate();
+    void info(const std::string& line);
+
+    DesktopOptions options_;
+    std::unique_ptr<engine::StderrLog> ownLog_;
+    engine::LogSink* log_;
+    std::unique_ptr<GlWindow> window_;
+    std::unique_ptr<engine::DirectoryAssets> assets_;
+    std::unique_ptr<GlesRenderer> renderer_;
+    std::unique_ptr<SdlMixerAudio> audio_;
+    std::unique_ptr<DesktopHost> host_;
+    DebugOverlay overlay_;
+    engine::DrawList overlayList_;
+
+    engine::Director* director_ = nullptr;
+    headless::ScriptRecorder* recorder_ = nullptr;
+    std::function<void()> enteredBackground_;
+    std::function<void()> willEnterForeground_;
+
+    bool quit_ = false;
+    bool background_ = false;
+    bool pressed_ = false;
+    std::uint64_t framesRun_ = 0;
+    double startSeconds_ = 0;
+    double lastFrameStart_ = -1;
+    double nextFrameAt_ = -1;
+    double virtualTime_ = 0;
+};
+
+// What the desktop needs of the game: its GL context request, its finish
+// launching, and its background / foreground handlers (optional: without
+// them the frame loop is stopped and started directly).
+struct DesktopApp {
+    std::function<void()> initGLContextAttrs;
+    std::function<bool()> launch;
+    std::function<void()> enteredBackground;
+    std::function<void()> willEnterForeground;
+};
+
+// Starts the platform, makes the scene runner, launches the game and runs it.
+// Returns the process exit code; reasons for not starting go to stderr.
+int runDesktop(const DesktopOptions& options, const DesktopApp& app,
+               engine::LogSink* log = nullptr);
+// The same for the game's application object.
+int runDesktop(const DesktopOptions& options, engine::Application& app,
+               engine::LogSink* log = nullptr);
+// Parses the command line first (--help prints the switches).
+int runDesktop(int argc, const char* const* argv, engine::Application& app);
+
+}  // namespace sdl

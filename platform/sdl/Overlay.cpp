@@ -1,0 +1,175 @@
+#include "platform/sdl/Overlay.h"
+
+#include <cctype>
+#include <cstdio>
+
+namespace sdl {
+
+namespace {
+
+struct Glyph {
+    char c;
+    std::uint8_t rows[7];
+};
+
+constexpr Glyph kGlyphs[] = {
+    {' ', {0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x00}},
+    {'0', {0x0E, 0x11, 0x13, 0x15, 0x19, 0x11, 0x0E}},
+    {'1', {0x04, 0x0C, 0x04, 0x04, 0x04, 0x04, 0x0E}},
+    {'2', {0x0E, 0x11, 0x01, 0x02, 0x04, 0x08, 0x1F}},
+    {'3', {0x1F, 0x02, 0x04, 0x02, 0x01, 0x11, 0x0E}},
+    {'4', {0x02, 0x06, 0x0A, 0x12, 0x1F, 0x02, 0x02}},
+    {'5', {0x1F, 0x10, 0x1E, 0x01, 0x01, 0x11, 0x0E}},
+    {'6', {0x06, 0x08, 0x10, 0x1E, 0x11, 0x11, 0x0E}},
+    {'7', {0x1F, 0x01, 0x02, 0x04, 0x08, 0x08, 0x08}},
+    {'8', {0x0E, 0x11, 0x11, 0x0E, 0x11, 0x11, 0x0E}},
+    {'9', {0x0E, 0x11, 0x11, 0x0F, 0x01, 0x02, 0x0C}},
+    {'A', {0x0E, 0x11, 0x11, 0x1F, 0x11, 0x11, 0x11}},
+    {'B', {0x1E, 0x11, 0x11, 0x1E, 0x11, 0x11, 0x1E}},
+    {'C', {0x0E, 0x11, 0x10, 0x10, 0x10, 0x11, 0x0E}},
+    {'D', {0x1C, 0x12, 0x11, 0x11, 0x11, 0x12, 0x1C}},
+    {'E', {0x1F, 0x10, 0x10, 0x1E, 0x10, 0x10, 0x1F}},
+    {'F', {0x1F, 0x10, 0x10, 0x1E, 0x10, 0x10, 0x10}},
+    {'G', {0x0E, 0x11, 0x10, 0x17, 0x11, 0x11, 0x0F}},
+    {'H', {0x11, 0x11, 0x11, 0x1F, 0x11, 0x11, 0x11}},
+    {'I', {0x0E, 0x04, 0x04, 0x04, 0x04, 0x04, 0x0E}},
+    {'J', {0x07, 0x02, 0x02, 0x02, 0x02, 0x12, 0x0C}},
+    {'K', {0x11, 0x12, 0x14, 0x18, 0x14, 0x12, 0x11}},
+    {'L', {0x10, 0x10, 0x10, 0x10, 0x10, 0x10, 0x1F}},
+    {'M', {0x11, 0x1B, 0x15, 0x15, 0x11, 0x11, 0x11}},
+    {'N', {0x11, 0x11, 0x19, 0x15, 0x13, 0x11, 0x11}},
+    {'O', {0x0E, 0x11, 0x11, 0x11, 0x11, 0x11, 0x0E}},
+    {'P', {0x1E, 0x11, 0x11, 0x1E, 0x10, 0x10, 0x10}},
+    {'Q', {0x0E, 0x11, 0x11, 0x11, 0x15, 0x12, 0x0D}},
+    {'R', {0x1E, 0x11, 0x11, 0x1E, 0x14, 0x12, 0x11}},
+    {'S', {0x0F, 0x10, 0x10, 0x0E, 0x01, 0x01, 0x1E}},
+    {'T', {0x1F, 0x04, 0x04, 0x04, 0x04, 0x04, 0x04}},
+    {'U', {0x11, 0x11, 0x11, 0x11, 0x11, 0x11, 0x0E}},
+    {'V', {0x11, 0x11, 0x11, 0x11, 0x11, 0x0A, 0x04}},
+    {'W', {0x11, 0x11, 0x11, 0x15, 0x15, 0x15, 0x0A}},
+    {'X', {0x11, 0x11, 0x0A, 0x04, 0x0A, 0x11, 0x11}},
+    {'Y', {0x11, 0x11, 0x11, 0x0A, 0x04, 0x04, 0x04}},
+    {'Z', {0x1F, 0x01, 0x02, 0x04, 0x08, 0x10, 0x1F}},
+    {':', {0x00, 0x0C, 0x0C, 0x00, 0x0C, 0x0C, 0x00}},
+    {'.', {0x00, 0x00, 0x00, 0x00, 0x00, 0x0C, 0x0C}},
+    {',', {0x00, 0x00, 0x00, 0x00, 0x0C, 0x04, 0x08}},
+    {'/', {0x00, 0x01, 0x02, 0x04, 0x08, 0x10, 0x00}},
+    {'-', {0x00, 0x00, 0x00, 0x1F, 0x00, 0x00, 0x00}},
+    {'+', {0x00, 0x04, 0x04, 0x1F, 0x04, 0x04, 0x00}},
+    {'=', {0x00, 0x00, 0x1F, 0x00, 0x1F, 0x00, 0x00}},
+    {'_', {0x00, 0x00, 0x00, 0x00, 0x00, 0x00, 0x1F}},
+    {'%', {0x18, 0x19, 0x02, 0x04, 0x08, 0x13, 0x03}},
+    {'(', {0x02, 0x04, 0x08, 0x08, 0x08, 0x04, 0x02}},
+    {')', {0x08, 0x04, 0x02, 0x02, 0x02, 0x04, 0x08}},
+    {'!', {0x04, 0x04, 0x04, 0x04, 0x04, 0x00, 0x04}},
+    {'?', {0x0E, 0x11, 0x01, 0x02, 0x04, 0x00, 0x04}},
+};
+
+}  // namespace
+
+const std::uint8_t* glyphRows(char c) {
+    const char upper = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    const Glyph* unknown = nullptr;
+    for (const Glyph& g : kGlyphs) {
+        if (g.c == upper) return g.rows;
+        if (g.c == '?') unknown = &g;
+    }
+    return unknown->rows;
+}
+
+OverlayPainter::OverlayPainter(engine::DrawList& list, engine::Size windowPixels,
+                               engine::Size design)
+    : list_(list), window_(windowPixels), design_(design) {}
+
+void OverlayPainter::rect(float x, float y, float w, float h, engine::Color4B color) {
+    if (window_.width <= 0 || window_.height <= 0 || w <= 0 || h <= 0) return;
+    const float sx = design_.width / window_.width;
+    const float sy = design_.height / window_.height;
+    const float x0 = x * sx, x1 = (x + w) * sx;
+    const float y0 = (window_.height - (y + h)) * sy, y1 = (window_.height - y) * sy;
+    engine::Quad q;
+    q.texture = nullptr;
+    q.v[0] = {x0, y0, 0, 0};
+    q.v[1] = {x1, y0, 0, 0};
+    q.v[2] = {x0, y1, 0, 0};
+    q.v[3] = {x1, y1, 0, 0};
+    q.color = color;
+    list_.addQuad(q);
+}
+
+void OverlayPainter::text(float x, float y, float scale, std::string_view s,
+                          engine::Color4B color) {
+    for (char c : s) {
+        const std::uint8_t* rows = glyphRows(c);
+        for (int row = 0; row < kGlyphHeight; ++row) {
+            // One rectangle per run of lit pixels.
+            int col = 0;
+            while (col < kGlyphWidth) {
+                const auto lit = [&](int k) { return (rows[row] >> (kGlyphWidth - 1 - k)) & 1; };
+                if (!lit(col)) {
+                    ++col;
+                    continue;
+                }
+                int end = col;
+                while (end < kGlyphWidth && lit(end)) ++end;
+                rect(x + static_cast<float>(col) * scale, y + static_cast<float>(row) * scale,
+                     static_cast<float>(end - col) * scale, scale, color);
+                col = end;
+            }
+        }
+        x += static_cast<float>(kAdvance) * scale;
+    }
+}
+
+float OverlayPainter::textWidth(std::string_view s, float scale) {
+    if (s.empty()) return 0;
+    return (static_cast<float>(s.size()) * kAdvance - 1) * scale;
+}
+
+void DebugOverlay::frameFinished(double now, double workSeconds) {
+    if (windowStart_ < 0) {
+        // The first frame only starts the count: rates are intervals over time.
+        windowStart_ = now;
+        return;
+    }
+    ++frames_;
+    work_ += workSeconds;
+    // Figures are averaged over half a second, so they can be read.
+    const double span = now - windowStart_;
+    if (span >= 0.5) {
+        fps_ = frames_ / span;
+        frameMs_ = work_ / frames_ * 1000.0;
+        windowStart_ = now;
+        frames_ = 0;
+        work_ = 0;
+    }
+}
+
+std::vector<std::string> DebugOverlay::lines(const Figures& f) const {
+    char buf[4][64];
+    std::snprintf(buf[0], sizeof buf[0], "FPS %.1f", fps_);
+    std::snprintf(buf[1], sizeof buf[1], "FRAME %.2f MS", frameMs_);
+    std::snprintf(buf[2], sizeof buf[2], "DRAW CALLS %u  NODES %zu", f.drawCalls, f.liveNodes);
+    std::snprintf(buf[3], sizeof buf[3], "TEXTURES %.1f MB",
+                  static_cast<double>(f.textureBytes) / (1024.0 * 1024.0));
+    return {buf[0], buf[1], buf[2], buf[3]};
+}
+
+void DebugOverlay::paint(OverlayPainter& painter, const Figures& figures) const {
+    if (!visible_) return;
+    constexpr float kScale = 2;
+    constexpr float kPad = 6;
+    constexpr float kLine = (OverlayPainter::kGlyphHeight + 3) * kScale;
+    const auto text = lines(figures);
+    float width = 0;
+    for (const auto& l : text) width = std::max(width, OverlayPainter::textWidth(l, kScale));
+    painter.rect(4, 4, width + 2 * kPad,
+                 static_cast<float>(text.size()) * kLine + 2 * kPad - 3 * kScale, {0, 0, 0, 170});
+    float y = 4 + kPad;
+    for (const auto& l : text) {
+        painter.text(4 + kPad, y, kScale, l, {255, 255, 120, 255});
+        y += kLine;
+    }
+}
+
+}  // namespace sdl

@@ -1,0 +1,96 @@
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "engine/assets/FileSystem.h"
+#include "engine/audio/AudioEngine.h"
+
+struct Mix_Chunk;
+struct _Mix_Music;
+
+namespace engine {
+class LogSink;
+}
+
+namespace sdl {
+
+// Sound effects and music through SDL2_mixer. Effects are decoded once per
+// path (and once more per pitch other than 1) and kept; each effect plays on
+// a free mixer channel, whose volume and panning are set before it starts.
+// With no audio device everything plays as silence, after one log line; a
+// missing or damaged sound file is logged once and plays as silence.
+class SdlMixerAudio final : public engine::AudioEngine {
+  public:
+    SdlMixerAudio(const engine::AssetSource* assets, engine::LogSink* log);
+    ~SdlMixerAudio() override;
+    SdlMixerAudio(const SdlMixerAudio&) = delete;
+    SdlMixerAudio& operator=(const SdlMixerAudio&) = delete;
+
+    SoundId playEffect(std::string_view path, bool loop = false, float pitch = 1.0f,
+                       float pan = 0.0f, float gain = 1.0f) override;
+    void stopEffect(SoundId id) override;
+    void stopAllEffects() override;
+    void playBackgroundMusic(std::string_view path, bool loop) override;
+    void stopBackgroundMusic(bool releaseData = false) override;
+    bool isBackgroundMusicPlaying() const override;
+
+    // False when no device could be opened (everything is silent).
+    bool deviceOpen() const { return open_; }
+    bool isEffectPlaying(SoundId id) const;
+    // Decoded effects kept, counting each pitch variant.
+    std::size_t decodedEffects() const;
+
+  private:
+    struct ChunkFree {
+        void operator()(Mix_Chunk* c) const;
+    };
+    using ChunkPtr = std::unique_ptr<Mix_Chunk, ChunkFree>;
+    struct Pitched {
+        std::vector<std::int16_t> samples;  // the chunk points into these
+        ChunkPtr chunk;
+    };
+    struct Effect {
+        ChunkPtr chunk;                  // null: missing or damaged
+        std::map<int, Pitched> pitched;  // by pitch in hundredths
+    };
+    struct MusicFree {
+        void operator()(_Mix_Music* m) const;
+    };
+
+    Effect& effect(const std::string& path);
+    Mix_Chunk* chunkFor(Effect& e, float pitch);
+    int freeChannel();
+    void info(const std::string& line) const;
+    void warnOnce(const std::string& line);
+    void releaseMusic();
+
+    const engine::AssetSource* assets_;
+    engine::LogSink* log_;
+    bool open_ = false;
+    bool audioStarted_ = false;
+    int frequency_ = 0;
+    int channels_ = 0;
+    std::uint16_t format_ = 0;
+
+    std::map<std::string, Effect, std::less<>> effects_;
+    std::vector<SoundId> channelOwner_;  // effect id playing on each mixer channel
+    SoundId next_ = 0;
+
+    std::unique_ptr<_Mix_Music, MusicFree> music_;
+    engine::Bytes musicData_;  // the music decoder streams from these bytes
+    std::string musicPath_;
+    bool musicWanted_ = false;
+    std::set<std::string, std::less<>> logged_;
+};
+
+// Linear resampling of interleaved 16-bit frames: pitch 2 gives half as many
+// frames (an octave up), pitch 0.5 twice as many.
+std::vector<std::int16_t> resampleInterleaved(const std::int16_t* samples, std::size_t frames,
+                                              int channels, float pitch);
+
+}  // namespace sdl

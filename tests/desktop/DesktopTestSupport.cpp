@@ -1,0 +1,158 @@
+#include "DesktopTestSupport.h"
+
+#include <dlfcn.h>
+#include <link.h>
+
+#include <cstdlib>
+#include <fstream>
+
+namespace desktop_test {
+
+namespace {
+
+// Keeps the GL driver libraries loaded once they are in, so that what they
+// allocate for the life of the process can still be traced to them (and
+// matched by the leak checker's suppressions) after SDL lets them go.
+void pinLoadedDrivers() {
+    std::vector<std::string> drivers;
+    dl_iterate_phdr(
+        [](dl_phdr_info* info, std::size_t, void* out) {
+            const std::string name = info->dlpi_name ? info->dlpi_name : "";
+            if (name.find("/dri/") != std::string::npos ||
+                name.find("libgallium") != std::string::npos)
+                static_cast<std::vector<std::string>*>(out)->push_back(name);
+            return 0;
+        },
+        &drivers);
+    for (const auto& d : drivers) dlopen(d.c_str(), RTLD_LAZY | RTLD_NOLOAD | RTLD_NODELETE);
+}
+
+// Offscreen video and silent audio unless the caller chose otherwise.
+class DriverDefaults final : public ::testing::Environment {
+  public:
+    void SetUp() override {
+        setenv("SDL_VIDEODRIVER", "offscreen", 0);
+        setenv("SDL_AUDIODRIVER", "dummy", 0);
+        sdl::GlWindow::Config config;
+        config.offscreen = true;
+        config.width = config.height = 16;
+        if (auto probe = sdl::GlWindow::create(config, nullptr, nullptr)) pinLoadedDrivers();
+    }
+};
+[[maybe_unused]] ::testing::Environment* const kDriverDefaults =
+    ::testing::AddGlobalTestEnvironment(new DriverDefaults);
+
+}  // namespace
+
+void MemoryAssets::addPicture(const std::string& path, const engine::Image& image) {
+    add(path, engine::encodePng(image));
+}
+
+std::optional<engine::Bytes> MemoryAssets::read(std::string_view path) const {
+    auto it = files_.find(path);
+    if (it == files_.end()) return std::nullopt;
+    return it->second;
+}
+
+bool MemoryAssets::exists(std::string_view path) const {
+    return files_.find(path) != files_.end();
+}
+
+std::size_t LinesLog::count(std::string_view fragment) const {
+    std::size_t n = 0;
+    for (const auto& l : lines) n += l.find(fragment) != std::string::npos;
+    return n;
+}
+
+engine::Image makeImage(int w, int h, const std::function<engine::Color4B(int, int)>& pixel) {
+    engine::Image img;
+    img.width = w;
+    img.height = h;
+    img.rgba.resize(static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4);
+    for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+            const engine::Color4B c = pixel(x, y);
+            std::uint8_t* p =
+                img.rgba.data() + (static_cast<std::size_t>(y) * static_cast<std::size_t>(w) +
+                                   static_cast<std::size_t>(x)) *
+                                      4;
+            p[0] = c.r;
+            p[1] = c.g;
+            p[2] = c.b;
+            p[3] = c.a;
+        }
+    }
+    return img;
+}
+
+engine::Image solidImage(int w, int h, engine::Color4B c) {
+    return makeImage(w, h, [c](int, int) { return c; });
+}
+
+engine::Color4B pixelAt(const engine::Image& image, int x, int y) {
+    const std::uint8_t* p =
+        image.rgba.data() + (static_cast<std::size_t>(y) * static_cast<std::size_t>(image.width) +
+                             static_cast<std::size_t>(x)) *
+                                4;
+    return {p[0], p[1], p[2], p[3]};
+}
+
+engine::Quad quad(const engine::Texture* texture, float x, float y, float w, float h,
+                  engine::Color4B color, engine::BlendMode blend) {
+    engine::Quad q;
+    q.texture = texture;
+    q.v[0] = {x, y, 0, 1};
+    q.v[1] = {x + w, y, 1, 1};
+    q.v[2] = {x, y + h, 0, 0};
+    q.v[3] = {x + w, y + h, 1, 0};
+    q.color = color;
+    q.blend = blend;
+    return q;
+}
+
+ImageDiff compareImages(const engine::Image& a, const engine::Image& b, int threshold) {
+    ImageDiff d;
+    if (a.width != b.width || a.height != b.height) {
+        d.maxDifference = 255;
+        d.meanDifference = 255;
+        return d;
+    }
+    d.pixels = static_cast<std::size_t>(a.width) * static_cast<std::size_t>(a.height);
+    double sum = 0;
+    for (std::size_t i = 0; i < d.pixels; ++i) {
+        int worst = 0;
+        for (std::size_t c = 0; c < 4; ++c) {
+            const int diff =
+                std::abs(static_cast<int>(a.rgba[i * 4 + c]) - static_cast<int>(b.rgba[i * 4 + c]));
+            worst = std::max(worst, diff);
+            sum += diff;
+        }
+        d.maxDifference = std::max(d.maxDifference, worst);
+        if (worst > threshold) ++d.pixelsOver;
+    }
+    d.meanDifference = sum / static_cast<double>(d.pixels * 4);
+    return d;
+}
+
+std::string writeOutput(const std::string& name, const engine::Image& image) {
+    const std::string path = std::string(GLINTWICK_TEST_OUTPUT) + "/" + name;
+    const engine::Bytes png = engine::encodePng(image);
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
+    return path;
+}
+
+void GlTest::openWindow(int width, int height) {
+    sdl::GlWindow::Config config;
+    config.width = width;
+    config.height = height;
+    config.offscreen = true;
+    config.resizable = false;
+    sdl::WindowError error = sdl::WindowError::None;
+    std::string message;
+    window = sdl::GlWindow::create(config, &error, &message);
+    if (!window)
+        GTEST_SKIP() << "no OpenGL ES 2 context can be created on this machine: " << message;
+}
+
+}  // namespace desktop_test

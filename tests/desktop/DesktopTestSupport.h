@@ -1,0 +1,72 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "engine/assets/FileSystem.h"
+#include "engine/core/Log.h"
+#include "engine/core/Math.h"
+#include "engine/render/DrawList.h"
+#include "engine/render/Image.h"
+#include "platform/sdl/GlWindow.h"
+
+namespace desktop_test {
+
+// Pictures and sounds held in memory, by relative path.
+class MemoryAssets final : public engine::AssetSource {
+  public:
+    void add(const std::string& path, engine::Bytes bytes) { files_[path] = std::move(bytes); }
+    void addPicture(const std::string& path, const engine::Image& image);
+    std::optional<engine::Bytes> read(std::string_view path) const override;
+    bool exists(std::string_view path) const override;
+
+  private:
+    std::map<std::string, engine::Bytes, std::less<>> files_;
+};
+
+// Every log line, in order.
+class LinesLog final : public engine::LogSink {
+  public:
+    void debug(std::string_view line) override { lines.emplace_back(line); }
+    void system(engine::LogPriority, std::string_view tag, std::string_view line) override {
+        lines.push_back(std::string(tag) + ": " + std::string(line));
+    }
+    // Lines that contain `fragment`.
+    std::size_t count(std::string_view fragment) const;
+    std::vector<std::string> lines;
+};
+
+engine::Image makeImage(int w, int h, const std::function<engine::Color4B(int x, int y)>& pixel);
+engine::Image solidImage(int w, int h, engine::Color4B c);
+engine::Color4B pixelAt(const engine::Image& image, int x, int y);
+
+// An axis-aligned quad with a whole picture (or none: a solid rectangle).
+engine::Quad quad(const engine::Texture* texture, float x, float y, float w, float h,
+                  engine::Color4B color = {}, engine::BlendMode blend = engine::BlendMode::Normal);
+
+// Channel differences between two pictures of one size.
+struct ImageDiff {
+    int maxDifference = 0;
+    double meanDifference = 0;
+    std::size_t pixelsOver = 0;  // pixels with a channel off by more than the threshold
+    std::size_t pixels = 0;
+};
+ImageDiff compareImages(const engine::Image& a, const engine::Image& b, int threshold);
+
+// Writes a picture under the test output folder (for looking at failures).
+std::string writeOutput(const std::string& name, const engine::Image& image);
+
+// An offscreen window with a current GLES 2 context; tests that need one skip
+// only when no context can be made at all.
+class GlTest : public ::testing::Test {
+  protected:
+    void openWindow(int width, int height);
+    std::unique_ptr<sdl::GlWindow> window;
+};
+
+}  // namespace desktop_test

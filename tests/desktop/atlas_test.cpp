@@ -1,0 +1,113 @@
+// Atlas pages on the CPU: the skyline packer and the premultiplied copy with
+// its border of repeated edge pixels.
+#include <gtest/gtest.h>
+
+#include "DesktopTestSupport.h"
+#include "platform/sdl/Atlas.h"
+
+using namespace desktop_test;
+using engine::Color4B;
+using sdl::SkylinePacker;
+
+namespace {
+
+struct Placed {
+    int x, y, w, h;
+};
+
+bool overlap(const Placed& a, const Placed& b) {
+    return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
+}
+
+TEST(SkylinePacker, PlacesWithoutOverlapInsideThePage) {
+    SkylinePacker packer(512, 512);
+    std::vector<Placed> placed;
+    std::uint32_t seed = 7;
+    auto next = [&](int range) {
+        seed = seed * 1664525u + 1013904223u;
+        return 1 + static_cast<int>((seed >> 8) % static_cast<std::uint32_t>(range));
+    };
+    for (int i = 0; i < 400; ++i) {
+        const int w = next(60), h = next(60);
+        const auto at = packer.insert(w, h);
+        if (!at) continue;
+        const Placed p{at->x, at->y, w, h};
+        ASSERT_GE(p.x, 0);
+        ASSERT_GE(p.y, 0);
+        ASSERT_LE(p.x + w, 512);
+        ASSERT_LE(p.y + h, 512);
+        for (const Placed& q : placed) ASSERT_FALSE(overlap(p, q)) << i;
+        placed.push_back(p);
+    }
+    std::uint64_t area = 0;
+    for (const Placed& p : placed)
+        area += static_cast<std::uint64_t>(p.w) * static_cast<std::uint64_t>(p.h);
+    EXPECT_EQ(packer.usedArea(), area);
+    // A page of mixed sizes should end up mostly used.
+    EXPECT_GT(static_cast<double>(area) / (512.0 * 512.0), 0.75);
+}
+
+TEST(SkylinePacker, FillsAPageExactlyThenRefuses) {
+    SkylinePacker packer(128, 128);
+    for (int i = 0; i < 16; ++i) ASSERT_TRUE(packer.insert(32, 32)) << i;
+    EXPECT_FALSE(packer.insert(1, 1));
+    EXPECT_EQ(packer.usedArea(), 128u * 128u);
+}
+
+TEST(SkylinePacker, RefusesWhatCannotFit) {
+    SkylinePacker packer(64, 64);
+    EXPECT_FALSE(packer.insert(65, 10));
+    EXPECT_FALSE(packer.insert(10, 65));
+    EXPECT_FALSE(packer.insert(0, 10));
+    EXPECT_TRUE(packer.insert(64, 64));
+}
+
+TEST(SkylinePacker, FillsTheGapUnderAStepFirst) {
+    SkylinePacker packer(100, 100);
+    ASSERT_TRUE(packer.insert(60, 50));  // skyline: 0..60 at 50, 60..100 at 0
+    const auto at = packer.insert(40, 30);
+    ASSERT_TRUE(at);
+    EXPECT_EQ(at->x, 60);
+    EXPECT_EQ(at->y, 0);
+}
+
+TEST(AtlasBlit, PremultipliesAndRepeatsTheEdgesOutwards) {
+    // 3 x 2 picture with a border of 2 on a 9 x 8 page, corner at (2, 2).
+    const engine::Image src = makeImage(3, 2, [](int x, int y) {
+        return Color4B{static_cast<std::uint8_t>(100 + x), static_cast<std::uint8_t>(200 + y), 255,
+                       static_cast<std::uint8_t>(y == 0 ? 255 : 128)};
+    });
+    std::vector<std::uint8_t> page(9 * 8 * 4, 7);
+    sdl::blitPremultipliedWithBorder(page, 9, 8, src, 2, 2, 2);
+    auto px = [&](int x, int y) {
+        const std::uint8_t* p =
+            page.data() + (static_cast<std::size_t>(y) * 9 + static_cast<std::size_t>(x)) * 4;
+        return Color4B{p[0], p[1], p[2], p[3]};
+    };
+    // The picture itself, premultiplied with rounding: 201 * 128 / 255 = 100.9 -> 101.
+    EXPECT_EQ(px(2, 2), (Color4B{100, 200, 255, 255}));
+    EXPECT_EQ(px(3, 3), (Color4B{51, 101, 128, 128}));
+    for (int y = 0; y < 8; ++y) {
+        for (int x = 0; x < 9; ++x) {
+            const bool inBorder = x >= 0 && x < 7 && y >= 0 && y < 6;
+            if (!inBorder) {
+                EXPECT_EQ(px(x, y), (Color4B{7, 7, 7, 7}))
+                    << "outside the border at " << x << "," << y;
+                continue;
+            }
+            // Every border pixel repeats the nearest picture pixel.
+            const int sx = std::clamp(x, 2, 4), sy = std::clamp(y, 2, 3);
+            EXPECT_EQ(px(x, y), px(sx, sy)) << x << "," << y;
+        }
+    }
+}
+
+TEST(AtlasBlit, BorderIsCutAtThePageEdge) {
+    const engine::Image src = solidImage(4, 4, {10, 20, 30, 255});
+    std::vector<std::uint8_t> page(4 * 4 * 4, 0);
+    // The picture fills the page; its border would fall outside and is dropped.
+    sdl::blitPremultipliedWithBorder(page, 4, 4, src, 0, 0, 2);
+    for (std::size_t i = 0; i < page.size(); i += 4) EXPECT_EQ(page[i + 2], 30);
+}
+
+}  // namespace

@@ -1,0 +1,382 @@
+// The GLES renderer on draw lists made by hand: blending, tint and opacity,
+// batching, groups, the atlas border, pictures it cannot use.
+#include <gtest/gtest.h>
+
+#include "DesktopTestSupport.h"
+#include "engine/render/Texture.h"
+#include "platform/sdl/GlesRenderer.h"
+
+using namespace desktop_test;
+using engine::BlendMode;
+using engine::Color4B;
+using engine::DrawList;
+using engine::Image;
+using engine::Ref;
+using engine::Texture;
+
+namespace {
+
+constexpr int kW = 256;
+constexpr int kH = 128;
+constexpr engine::Size kDesign{kW, kH};
+
+// Design points map 1:1 to pixels here; y is up in design, down in the picture read back.
+Color4B at(const Image& img, int x, int y) {
+    return pixelAt(img, x, kH - 1 - y);
+}
+
+::testing::AssertionResult near(Color4B actual, Color4B expected, int tolerance = 2) {
+    const int d[4] = {actual.r - expected.r, actual.g - expected.g, actual.b - expected.b,
+                      actual.a - expected.a};
+    for (int v : d)
+        if (std::abs(v) > tolerance)
+            return ::testing::AssertionFailure()
+                   << "got (" << int(actual.r) << "," << int(actual.g) << "," << int(actual.b)
+                   << "," << int(actual.a) << "), expected (" << int(expected.r) << ","
+                   << int(expected.g) << "," << int(expected.b) << "," << int(expected.a) << ")";
+    return ::testing::AssertionSuccess();
+}
+
+Ref<Texture> picture(const std::string& name, const Image& image) {
+    return Ref<Texture>(new Texture(name, image));
+}
+
+class RendererTest : public GlTest {
+  protected:
+    void SetUp() override {
+        openWindow(kW, kH);
+        if (IsSkipped()) return;
+        makeRenderer({});
+    }
+    void makeRenderer(sdl::GlesRenderer::Options options) {
+        renderer = std::make_unique<sdl::GlesRenderer>(&log, options);
+        renderer->setFramebufferSize(kW, kH);
+    }
+    Image draw(const DrawList& list) {
+        renderer->render(list, kDesign);
+        return renderer->readPixels();
+    }
+    LinesLog log;
+    std::unique_ptr<sdl::GlesRenderer> renderer;
+};
+
+// ---- colour ---------------------------------------------------------------------------------
+
+struct BlendCase {
+    const char* name;
+    Color4B background;  // a solid quad under everything (kNone: the black clear colour)
+    Color4B pictureColour;
+    Color4B tint;  // alpha is the opacity
+    BlendMode blend;
+    int layers;  // the same quad drawn this many times
+    Color4B expected;
+};
+
+const Color4B kNone{0, 0, 0, 0};
+
+class BlendTest : public RendererTest, public ::testing::WithParamInterface<BlendCase> {};
+
+TEST_P(BlendTest, ColourOnScreen) {
+    const BlendCase& c = GetParam();
+    auto tex = picture("p", solidImage(8, 8, c.pictureColour));
+    DrawList list;
+    if (c.background.a) list.addQuad(quad(nullptr, 0, 0, kW, kH, c.background));
+    for (int i = 0; i < c.layers; ++i)
+        list.addQuad(quad(tex.get(), 64, 32, 64, 64, c.tint, c.blend));
+    const Image img = draw(list);
+    EXPECT_TRUE(near(at(img, 96, 64), c.expected));
+}
+
+INSTANTIATE_TEST_SUITE_P(Renderer, BlendTest,
+                         ::testing::Values(BlendCase{"Opaque",
+                                                     kNone,
+                                                     {200, 100, 50, 255},
+                                                     {255, 255, 255, 255},
+                                                     BlendMode::Normal,
+                                                     1,
+                                                     {200, 100, 50, 255}},
+                                           // Straight alpha in the picture is premultiplied once,
+                                           // so half-transparent colour halves over black.
+                                           BlendCase{"HalfTransparentPictureOverBlack",
+                                                     kNone,
+                                                     {200, 100, 50, 128},
+                                                     {255, 255, 255, 255},
+                                                     BlendMode::Normal,
+                                                     1,
+                                                     {100, 50, 25, 255}},
+                                           BlendCase{"HalfTransparentPictureOverWhite",
+                                                     {255, 255, 255, 255},
+                                                     {200, 100, 50, 128},
+                                                     {255, 255, 255, 255},
+                                                     BlendMode::Normal,
+                                                     1,
+                                                     {227, 177, 152, 255}},
+                                           BlendCase{"TintAndOpacity",
+                                                     kNone,
+                                                     {255, 255, 255, 255},
+                                                     {255, 128, 0, 128},
+                                                     BlendMode::Normal,
+                                                     1,
+                                                     {128, 64, 0, 255}},
+                                           BlendCase{"AdditiveAddsUp",
+                                                     kNone,
+                                                     {100, 20, 0, 255},
+                                                     {255, 255, 255, 255},
+                                                     BlendMode::Additive,
+                                                     2,
+                                                     {200, 40, 0, 255}},
+                                           BlendCase{"AdditiveWithOpacity",
+                                                     {0, 0, 100, 255},
+                                                     {200, 200, 200, 255},
+                                                     {255, 255, 255, 128},
+                                                     BlendMode::Additive,
+                                                     1,
+                                                     {100, 100, 200, 255}},
+                                           BlendCase{"AdditiveSaturates",
+                                                     kNone,
+                                                     {200, 200, 200, 255},
+                                                     {255, 255, 255, 255},
+                                                     BlendMode::Additive,
+                                                     2,
+                                                     {255, 255, 255, 255}},
+                                           BlendCase{"TransparentPixelsShowNothing",
+                                                     {30, 60, 90, 255},
+                                                     {255, 0, 0, 0},
+                                                     {255, 255, 255, 255},
+                                                     BlendMode::Normal,
+                                                     1,
+                                                     {30, 60, 90, 255}}),
+                         [](const auto& p) { return std::string(p.param.name); });
+
+// ---- batching -------------------------------------------------------------------------------
+
+struct BatchCase {
+    const char* name;
+    int pictureWidth;  // wider than a page: a texture of its own
+    bool twoPictures;  // alternate between two pictures
+    bool alternateBlend;
+    int quads;
+    std::uint32_t drawCalls;
+};
+
+class BatchTest : public RendererTest, public ::testing::WithParamInterface<BatchCase> {};
+
+TEST_P(BatchTest, DrawCalls) {
+    const BatchCase& c = GetParam();
+    auto a = picture("a", solidImage(c.pictureWidth, 4, {255, 0, 0, 255}));
+    auto b = picture("b", solidImage(c.pictureWidth, 4, {0, 255, 0, 255}));
+    DrawList list;
+    for (int i = 0; i < c.quads; ++i) {
+        const Texture* t = c.twoPictures && i % 2 ? b.get() : a.get();
+        const BlendMode m = c.alternateBlend && i % 2 ? BlendMode::Additive : BlendMode::Normal;
+        list.addQuad(quad(t, static_cast<float>(i % kW), static_cast<float>(i % kH), 4, 4, {}, m));
+    }
+    renderer->render(list, kDesign);
+    EXPECT_EQ(renderer->lastFrameStats().drawCalls, c.drawCalls);
+    EXPECT_EQ(renderer->lastFrameStats().quads, static_cast<std::uint32_t>(c.quads));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Renderer, BatchTest,
+    ::testing::Values(BatchCase{"OnePicture", 32, false, false, 500, 1},
+                      // Both small pictures land on one atlas page, so they still share a call.
+                      BatchCase{"TwoSmallPicturesAlternating", 32, true, false, 500, 1},
+                      BatchCase{"TwoBigPicturesAlternating", 2100, true, false, 500, 500},
+                      BatchCase{"BlendModeAlternating", 32, false, true, 500, 500},
+                      // 16-bit indices reach 16,384 quads per call.
+                      BatchCase{"MoreQuadsThanOneCallIndexes", 32, false, false, 16384 * 2 + 1, 3}),
+    [](const auto& p) { return std::string(p.param.name); });
+
+TEST_F(RendererTest, BigPicturesGetTexturesOfTheirOwnAndSmallOnesShareAPage) {
+    auto big = picture("big", solidImage(2100, 4, {255, 0, 0, 255}));
+    auto small1 = picture("s1", solidImage(16, 16, {0, 255, 0, 255}));
+    auto small2 = picture("s2", solidImage(16, 16, {0, 0, 255, 255}));
+    DrawList list;
+    list.addQuad(quad(big.get(), 0, 0, 100, 4));
+    list.addQuad(quad(small1.get(), 0, 10, 16, 16));
+    list.addQuad(quad(small2.get(), 20, 10, 16, 16));
+    const Image img = draw(list);
+    EXPECT_EQ(renderer->atlasPageCount(), 1u);
+    EXPECT_EQ(renderer->ownTextureCount(), 1u);
+    EXPECT_EQ(renderer->textureBytes(), 2048ull * 2048 * 4 + 2100ull * 4 * 4);
+    EXPECT_TRUE(near(at(img, 50, 2), {255, 0, 0, 255}));
+    EXPECT_TRUE(near(at(img, 8, 18), {0, 255, 0, 255}));
+    EXPECT_TRUE(near(at(img, 28, 18), {0, 0, 255, 255}));
+}
+
+TEST_F(RendererTest, QuadsOfLaterCallsComeFromTheirOwnPartOfTheBuffer) {
+    auto red = picture("red", solidImage(4, 4, {255, 0, 0, 255}));
+    DrawList list;
+    for (int i = 0; i < 16384 + 99; ++i) list.addQuad(quad(red.get(), 0, 0, 4, 4));
+    // The last quad goes out in the second call.
+    list.addQuad(quad(nullptr, 100, 50, 8, 8, {0, 255, 0, 255}));
+    const Image img = draw(list);
+    EXPECT_TRUE(near(at(img, 104, 54), {0, 255, 0, 255}));
+}
+
+TEST_F(RendererTest, PicturesAreDecodedAndUploadedOnce) {
+    auto tex = picture("p", solidImage(16, 16, {10, 20, 30, 255}));
+    DrawList list;
+    list.addQuad(quad(tex.get(), 0, 0, 16, 16));
+    draw(list);
+    // The renderer keeps its own premultiplied copy; the picture's pixels are let go.
+    EXPECT_EQ(tex->pixels(), nullptr);
+    const Image again = draw(list);
+    EXPECT_TRUE(near(at(again, 8, 8), {10, 20, 30, 255}));
+}
+
+// ---- groups ---------------------------------------------------------------------------------
+
+struct GroupCase {
+    const char* name;
+    std::function<void(DrawList&)> build;  // drawn over a red background
+    std::vector<std::pair<engine::Vec2, Color4B>> expected;
+};
+
+class GroupTest : public RendererTest, public ::testing::WithParamInterface<GroupCase> {};
+
+TEST_P(GroupTest, Composited) {
+    DrawList list;
+    list.addQuad(quad(nullptr, 0, 0, kW, kH, {255, 0, 0, 255}));
+    GetParam().build(list);
+    const Image img = draw(list);
+    for (const auto& [point, colour] : GetParam().expected)
+        EXPECT_TRUE(near(at(img, static_cast<int>(point.x), static_cast<int>(point.y)), colour))
+            << "at " << point.x << ", " << point.y;
+}
+
+const Color4B kBlue{0, 0, 255, 255};
+void blueGroup(DrawList& l, float opacity, const engine::Rect* clip = nullptr) {
+    l.beginGroup(opacity, clip);
+    l.addQuad(quad(nullptr, 0, 0, kW, kH, kBlue));
+    l.endGroup();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Renderer, GroupTest,
+    ::testing::Values(GroupCase{"HalfOpacity",
+                                [](DrawList& l) { blueGroup(l, 0.5f); },
+                                {{{128, 64}, {127, 0, 128, 255}}}},
+                      // Overlapping quads inside a group fade as one picture, not one by one.
+                      GroupCase{"OverlapFadesAsOne",
+                                [](DrawList& l) {
+                                    l.beginGroup(0.5f);
+                                    l.addQuad(quad(nullptr, 0, 0, kW, kH, kBlue));
+                                    l.addQuad(quad(nullptr, 0, 0, kW / 2, kH, {0, 255, 0, 255}));
+                                    l.endGroup();
+                                },
+                                {{{64, 64}, {127, 128, 0, 255}}, {{192, 64}, {127, 0, 128, 255}}}},
+                      GroupCase{"ClipShowsOnlyTheLeftPart",
+                                [](DrawList& l) {
+                                    const engine::Rect clip{0, 0, 100, kH};
+                                    blueGroup(l, 1, &clip);
+                                },
+                                {{{50, 64}, kBlue},
+                                 {{99, 64}, kBlue},
+                                 {{101, 64}, {255, 0, 0, 255}},
+                                 {{200, 64}, {255, 0, 0, 255}}}},
+                      GroupCase{"NestedOpacitiesMultiply",
+                                [](DrawList& l) {
+                                    l.beginGroup(0.5f);
+                                    blueGroup(l, 0.5f);
+                                    l.endGroup();
+                                },
+                                {{{128, 64}, {191, 0, 64, 255}}}},
+                      GroupCase{"ZeroOpacityShowsNothing",
+                                [](DrawList& l) { blueGroup(l, 0); },
+                                {{{128, 64}, {255, 0, 0, 255}}}},
+                      GroupCase{"EmptyClipShowsNothing",
+                                [](DrawList& l) {
+                                    const engine::Rect clip{0, 0, 0, kH};
+                                    blueGroup(l, 1, &clip);
+                                },
+                                {{{1, 64}, {255, 0, 0, 255}}}},
+                      // A group left open at the end of the list is still shown.
+                      GroupCase{"UnclosedGroup",
+                                [](DrawList& l) {
+                                    l.beginGroup(0.5f);
+                                    l.addQuad(quad(nullptr, 0, 0, kW, kH, kBlue));
+                                },
+                                {{{128, 64}, {127, 0, 128, 255}}}},
+                      GroupCase{"StrayEndGroupIsIgnored",
+                                [](DrawList& l) {
+                                    l.endGroup();
+                                    l.addQuad(quad(nullptr, 0, 0, 10, 10, kBlue));
+                                },
+                                {{{5, 5}, kBlue}, {{128, 64}, {255, 0, 0, 255}}}}),
+    [](const auto& p) { return std::string(p.param.name); });
+
+// ---- atlas border ---------------------------------------------------------------------------
+
+// Two small pictures side by side on a page, one magnified 8 times: with the
+// border of repeated edge pixels its outermost screen pixels stay its own colour.
+class AtlasBorderTest : public RendererTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(AtlasBorderTest, MagnifiedEdge) {
+    const int border = GetParam();
+    makeRenderer({2048, border});
+    auto red = picture("red", solidImage(16, 16, {255, 0, 0, 255}));
+    auto green = picture("green", solidImage(16, 16, {0, 255, 0, 255}));
+    DrawList list;
+    list.addQuad(quad(red.get(), 0, 0, 128, 128));
+    list.addQuad(quad(green.get(), 200, 0, 16, 16));
+    const Image img = draw(list);
+    // The red picture's last column, where a page neighbour would bleed in.
+    int worstGreen = 0;
+    for (int y = 0; y < 128; ++y) worstGreen = std::max(worstGreen, int(at(img, 127, y).g));
+    for (int y = 0; y < 128; ++y) worstGreen = std::max(worstGreen, int(at(img, 0, y).g));
+    if (border > 0) {
+        EXPECT_EQ(worstGreen, 0);
+        EXPECT_TRUE(near(at(img, 127, 127), {255, 0, 0, 255}, 0));
+    } else {
+        // Without a border the probe does see the neighbour: it can tell the difference.
+        EXPECT_GT(worstGreen, 32);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Renderer, AtlasBorderTest, ::testing::Values(0, 1, 2),
+                         [](const auto& p) { return "Border" + std::to_string(p.param); });
+
+// ---- pictures it cannot use -----------------------------------------------------------------
+
+TEST_F(RendererTest, PictureThatCannotBeDecodedIsLoggedOnceAndSkipped) {
+    MemoryAssets assets;
+    engine::Bytes png = engine::encodePng(solidImage(8, 8, {1, 2, 3, 255}));
+    png.resize(png.size() / 2);  // header intact, pixel data cut off
+    assets.add("cut.png", png);
+    Ref<Texture> cut(new Texture("cut.png", 8, 8, &assets));
+    DrawList list;
+    list.addQuad(quad(nullptr, 0, 0, kW, kH, {0, 0, 255, 255}));
+    list.addQuad(quad(cut.get(), 0, 0, 64, 64));
+    draw(list);
+    const Image img = draw(list);
+    EXPECT_EQ(log.count("could not be decoded: \"cut.png\""), 1u);
+    EXPECT_TRUE(near(at(img, 32, 32), kBlue));
+    EXPECT_EQ(renderer->lastFrameStats().quads, 1u);
+}
+
+TEST_F(RendererTest, PlaceholderPictureDrawsNothing) {
+    Ref<Texture> missing(new Texture("missing.png", 0, 0, nullptr));
+    DrawList list;
+    list.addQuad(quad(missing.get(), 0, 0, 64, 64));
+    renderer->render(list, kDesign);
+    EXPECT_EQ(renderer->lastFrameStats().drawCalls, 0u);
+    EXPECT_TRUE(log.lines.empty());
+}
+
+TEST(PictureDecoder, RefusesAbsurdDimensions) {
+    // A PNG header claiming 100,000 x 100,000 pixels, and one just past the limit.
+    for (std::uint32_t side : {100000u, static_cast<std::uint32_t>(engine::kMaxImageSide) + 1}) {
+        engine::Bytes png = engine::encodePng(solidImage(1, 1, {}));
+        for (int i = 0; i < 4; ++i) {
+            png[16 + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(side >> (24 - 8 * i));
+            png[20 + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(side >> (24 - 8 * i));
+        }
+        std::string why;
+        EXPECT_FALSE(engine::decodePng(png, &why)) << side;
+        EXPECT_FALSE(why.empty());
+        EXPECT_FALSE(engine::readPngSize(png)) << side;
+    }
+}
+
+}  // namespace

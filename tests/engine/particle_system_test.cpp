@@ -1,0 +1,169 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "TestSupport.h"
+#include "engine/particles/ParticleSystem.h"
+#include "engine/scene/Sprite.h"
+
+using namespace engine;
+
+namespace {
+
+std::string fixture(const std::string& name) {
+    std::ifstream in(std::string(GLINTWICK_FIXTURES) + "/plist/" + name, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// A running scene and a particle definition (the gravity fixture: 250 at
+// most, 0.8 s +- 0.2 s lives, additive, "star.png" beside it).
+struct Particles : ::testing::Test {
+    testing_support::Harness h;
+    Scene* scene = nullptr;
+    void SetUp() override {
+        h.assets.file("fx/burst.plist", fixture("particle_gravity.plist"));
+        h.assets.picture("fx/star.png", 8, 8);
+        scene = Scene::create();
+        h.runner.run(scene);
+    }
+    ParticleSystem* burst() {
+        auto* ps = ParticleSystem::create("fx/burst.plist");
+        scene->addChild(ps, 20);
+        return ps;
+    }
+};
+
+TEST_F(Particles, AShortEmissionMakesRateTimesDurationParticlesThatThenDie) {
+    ParticleSystem* ps = burst();
+    EXPECT_EQ(ps->texture()->path(), "fx/star.png");
+    ps->setEmissionRate(400);
+    ps->setDuration(0.5f);
+    ps->setTotalParticles(1000);
+    ps->stopSystem();
+    h.runner.advance(1);
+    EXPECT_EQ(ps->getParticleCount(), 0u) << "a stopped effect emits nothing";
+
+    ps->resetSystem();
+    h.runner.advance(0.25);
+    EXPECT_TRUE(ps->isActive());
+    EXPECT_NEAR(static_cast<double>(ps->getParticleCount()), 100, 2);
+    h.runner.advance(0.25);
+    EXPECT_FALSE(ps->isActive());
+    EXPECT_NEAR(static_cast<double>(ps->getParticleCount()), 200, 25);  // the first may die already
+    h.runner.advance(1.1);  // longest life 1 s
+    EXPECT_EQ(ps->getParticleCount(), 0u);
+}
+
+TEST_F(Particles, NeverMoreThanTheMaximumAndDrawnAsQuadsOfItsPicture) {
+    ParticleSystem* ps = burst();
+    ps->setEmissionRate(2000);
+    h.runner.advance(0.5);
+    EXPECT_EQ(ps->getParticleCount(), 250u);
+    const auto& quads = h.director().lastDrawList().quads();
+    ASSERT_EQ(quads.size(), 250u);
+    EXPECT_EQ(quads[0].blend, BlendMode::Additive);
+    ps->setBlendAdditive(false);
+    h.runner.frames(1);
+    EXPECT_EQ(h.director().lastDrawList().quads()[0].blend, BlendMode::Normal);
+}
+
+TEST_F(Particles, GravityPullsAndTheSameSeedGivesTheSameBurst) {
+    auto positions = [&](std::uint64_t seed) {
+        testing_support::Harness other;
+        other.assets.file("fx/burst.plist", fixture("particle_gravity.plist"));
+        other.assets.picture("fx/star.png", 8, 8);
+        headless::Runner::Options o;
+        o.assetRoot = other.assets.root();
+        o.seed = seed;
+        headless::Runner r(o);
+        auto* s = Scene::create();
+        r.run(s);
+        auto* ps = ParticleSystem::create("fx/burst.plist");
+        s->addChild(ps);
+        r.advance(0.3);
+        std::vector<float> ys;
+        for (const auto& q : r.director().lastDrawList().quads()) ys.push_back(q.v[0].y);
+        return ys;
+    };
+    EXPECT_EQ(positions(7), positions(7));
+    EXPECT_NE(positions(7), positions(8));
+}
+
+TEST_F(Particles, AMissingOrDamagedDefinitionGivesASilentEffectLoggedOnce) {
+    h.assets.file("fx/broken.plist", "<plist><dict><key>a</key>");
+    for (int i = 0; i < 3; ++i) {
+        auto* missing = ParticleSystem::create("fx/nothing.plist");
+        auto* broken = ParticleSystem::create("fx/broken.plist");
+        scene->addChild(missing);
+        scene->addChild(broken);
+        missing->resetSystem();
+        broken->resetSystem();
+        h.runner.advance(0.2);
+        EXPECT_EQ(missing->getParticleCount(), 0u);
+        EXPECT_EQ(broken->getParticleCount(), 0u);
+    }
+    EXPECT_EQ(h.runner.log().lines().size(), 2u);
+}
+
+TEST_F(Particles, AnEmbeddedPictureIsUsedWhenNoFileIsBesideIt) {
+    h.assets.file("fx/embedded.plist", fixture("particle_embedded.plist"));
+    auto* ps = ParticleSystem::create("fx/embedded.plist");
+    ASSERT_NE(ps->texture(), nullptr);
+    EXPECT_TRUE(ps->texture()->valid());
+}
+
+TEST(SpriteSheets, FramesLoadOnceWithTheirTrimAndRotation) {
+    testing_support::Harness h;
+    h.assets.file("laundry/sheet.plist", fixture("sheet_format2.plist"));
+    h.assets.picture("laundry/laundry sheet.png", 128, 64);
+    auto& cache = h.director().spriteFrameCache();
+    ASSERT_TRUE(cache.addSpriteFramesWithFile("laundry/sheet.plist"));
+    EXPECT_TRUE(cache.addSpriteFramesWithFile("laundry/sheet.plist"));
+    EXPECT_TRUE(cache.hasFrame("powder1.png"));
+    EXPECT_TRUE(cache.hasFrame("trimmed.png"));
+    EXPECT_FALSE(cache.hasFrame("garbage.png"));
+    EXPECT_FALSE(cache.hasFrame("outside.png"));
+    EXPECT_EQ(h.director().textureCache().fileReads(), 1u);
+
+    auto* scene = Scene::create();
+    auto* rotated = Sprite::createWithSpriteFrameName("powder2.png");
+    auto* trimmed = Sprite::createWithSpriteFrameName("trimmed.png");
+    rotated->setAnchorPoint({0, 0});
+    trimmed->setAnchorPoint({0, 0});
+    trimmed->setPosition(100, 0);
+    scene->addChild(rotated);
+    scene->addChild(trimmed);
+    h.runner.run(scene);
+    EXPECT_EQ(rotated->getContentSize(), (Size{40, 20}));
+    EXPECT_EQ(trimmed->getContentSize(), (Size{20, 28}));
+    const auto& q = h.director().lastDrawList().quads();
+    ASSERT_EQ(q.size(), 2u);
+    // The rotated frame covers 20 x 40 pixels at (44, 2); its bottom-left
+    // corner shows the region's top-left pixel.
+    EXPECT_FLOAT_EQ(q[0].v[0].u, 44.0f / 128);
+    EXPECT_FLOAT_EQ(q[0].v[0].v, 2.0f / 64);
+    EXPECT_FLOAT_EQ(q[0].v[3].u, 64.0f / 128);
+    EXPECT_FLOAT_EQ(q[0].v[3].v, 42.0f / 64);
+    // The trimmed 10 x 12 region sits at its offset inside the 20 x 28 box.
+    EXPECT_FLOAT_EQ(q[1].v[0].x, 100 + 5 + 3);
+    EXPECT_FLOAT_EQ(q[1].v[0].y, 8 - 4);
+}
+
+TEST(SpriteSheets, MissingSheetsAndFramesAreLoggedOnceAndGiveEmptySprites) {
+    testing_support::Harness h;
+    auto& cache = h.director().spriteFrameCache();
+    EXPECT_FALSE(cache.addSpriteFramesWithFile("nowhere.plist"));
+    EXPECT_FALSE(cache.addSpriteFramesWithFile("nowhere.plist"));
+    for (int i = 0; i < 3; ++i) {
+        auto* s = Sprite::createWithSpriteFrameName("ghost.png");
+        EXPECT_EQ(s->getContentSize(), (Size{0, 0}));
+        EXPECT_EQ(s->pictureName(), "ghost.png");
+    }
+    EXPECT_EQ(h.runner.log().lines().size(), 2u);
+}
+
+}  // namespace
