@@ -17,8 +17,6 @@ constexpr float kSprayTime = 0.5f;
 constexpr Vec2 kSprayOffset{-50, -20};
 constexpr float kExitX = 1100;
 constexpr float kSlideTime = 1;
-constexpr const char* kShowerResting = "bedroom scene/cracks/spray/shower1.png";
-constexpr const char* kShowerSpraying = "bedroom scene/cracks/spray/shower2.png";
 
 void hidePopup(const Tool& tool) {
     if (tool.popup) tool.popup->setVisible(false);
@@ -137,16 +135,16 @@ bool hideScrubbedWebs(std::span<Sprite* const> webs) {
     return all;
 }
 
-bool sprayCrack(const Tool& shower, SpriteList& cracks, Sprite* water, Sprite*& sprayed,
+bool sprayCrack(const Tool& shower, const ShowerRig& rig, SpriteList& cracks, Sprite*& sprayed,
                 const std::function<void()>& done) {
     for (Sprite* crack : cracks) {
         if (!meets(crack, shower.sprite)) continue;
         Director::current()->audio().playEffect("sounds/shower.wav");
         setDown(shower);
         shower.sprite->setPosition(crack->getPosition() + kSprayOffset);
-        shower.sprite->setTexture(kShowerSpraying);
-        water->setPosition(crack->getPosition());
-        water->setVisible(true);
+        shower.sprite->setTexture(rig.sprayingPicture);
+        rig.water->setPosition(crack->getPosition());
+        rig.water->setVisible(true);
         sprayed = crack;
         shower.sprite->runAction(
             Sequence::create({DelayTime::create(kSprayTime), CallFunc::create(done)}));
@@ -155,9 +153,9 @@ bool sprayCrack(const Tool& shower, SpriteList& cracks, Sprite* water, Sprite*& 
     return false;
 }
 
-void endSpray(Sprite* shower, Sprite* water) {
-    shower->setTexture(kShowerResting);
-    water->setVisible(false);
+void endSpray(Sprite* shower, const ShowerRig& rig) {
+    shower->setTexture(rig.restingPicture);
+    rig.water->setVisible(false);
 }
 
 bool removeMark(SpriteList& marks, Sprite*& mark) {

@@ -83,15 +83,23 @@ bool scrubWebs(const Tool& brush, std::span<const Cobweb> webs, const std::funct
 // End of a web scrub: hides every scrubbed cobweb; true when all are scrubbed.
 bool hideScrubbedWebs(std::span<engine::Sprite* const> webs);
 
+// The shower's two looks and the water it shows on a crack. The room names
+// the pictures, which come with its own art.
+struct ShowerRig {
+    engine::Sprite* water;
+    const char* restingPicture;
+    const char* sprayingPicture;
+};
+
 // Spray: at the first crack the shower's box meets (the walk ends there): the
 // pop-up hides, the shower sound plays, the shower is put down (not ready) 50
 // left of and 20 below the crack with its spraying picture, the water shows
 // on the crack, the crack is remembered in `sprayed`, and `done` runs 0.5 s
 // later. Returns whether a spray started.
-bool sprayCrack(const Tool& shower, engine::SpriteList& cracks, engine::Sprite* water,
+bool sprayCrack(const Tool& shower, const ShowerRig& rig, engine::SpriteList& cracks,
                 engine::Sprite*& sprayed, const std::function<void()>& done);
 // End of a spray: the shower's resting picture again and the water hidden.
-void endSpray(engine::Sprite* shower, engine::Sprite* water);
+void endSpray(engine::Sprite* shower, const ShowerRig& rig);
 
 // Takes a cleaned mark off its list and out of the scene and clears the
 // pointer that remembered it; nothing happens (false) when there is none.

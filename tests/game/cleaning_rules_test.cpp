@@ -497,12 +497,14 @@ TEST_F(Tools, ASprayStartsAtTheFirstCrackMetAndEndsHalfASecondLater) {
     Sprite* sprayed = nullptr;
     int callbacks = 0;
     const Tool tool{shower, popup, showerReady};
+    const ShowerRig rig{water, "bedroom scene/cracks/spray/shower1.png",
+                        "bedroom scene/cracks/spray/shower2.png"};
     popup->setVisible(true);
 
     followFinger(shower, {100, 100});
-    EXPECT_FALSE(sprayCrack(tool, cracks, water, sprayed, [&] { ++callbacks; }));
+    EXPECT_FALSE(sprayCrack(tool, rig, cracks, sprayed, [&] { ++callbacks; }));
     followFinger(shower, {310, 310});
-    ASSERT_TRUE(sprayCrack(tool, cracks, water, sprayed, [&] { ++callbacks; }));
+    ASSERT_TRUE(sprayCrack(tool, rig, cracks, sprayed, [&] { ++callbacks; }));
     EXPECT_EQ(sprayed, first) << "the walk ends at the first crack";
     EXPECT_EQ(sounds("sounds/shower.wav"), 1u);
     EXPECT_EQ(shower->getPosition(), Vec2(250, 280));
@@ -517,7 +519,7 @@ TEST_F(Tools, ASprayStartsAtTheFirstCrackMetAndEndsHalfASecondLater) {
     runner.advance(0.1);
     EXPECT_EQ(callbacks, 1);
 
-    endSpray(shower, water);
+    endSpray(shower, rig);
     EXPECT_EQ(shower->pictureName(), "bedroom scene/cracks/spray/shower1.png");
     EXPECT_FALSE(water->isVisible());
     EXPECT_TRUE(removeMark(cracks, sprayed));
