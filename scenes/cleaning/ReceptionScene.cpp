@@ -157,7 +157,8 @@ bool ReceptionScene::onTouchBegan(Touch* touch, Event*) {
     const Vec2 p = touchPoint(touch);
     if (itemsStage) pickStray(items(), p, Walk::StopAtFirstHit);
     if (piecesStage) pickStray(pieces(), p, Walk::WalkOn);
-    const int raised = nextButton->getLocalZOrder() - 1;
+    const int raised =
+        nextButton->getLocalZOrder() - 1;  // a picked tool rises just under the next button
     for (const Tool& tool : {dirtTool(), spotTool(), paintTool(), webTool()})
         pickTool(tool, p, raised);
     if (pressNextButton(nextButton, p))

@@ -81,8 +81,6 @@ class ReceptionScene : public SceneFrame {
     static constexpr engine::Vec2 kWebBrushIn{250, 150};
     static constexpr engine::Vec2 kWeb1A{488, 413}, kWeb1B{501, 466};
     static constexpr engine::Vec2 kWeb2A{802, 477}, kWeb2B{818, 513};
-    // A picked tool rises just under the next button.
-    static constexpr int kPickedToolZ = 21;
 
   private:
     cleaning::StrayGroup items();
