@@ -201,8 +201,9 @@ TEST_F(Strays, DeliveryTakesOnlyAHiddenHomePlaceOfTheSameTagDuringTheDrag) {
         SCOPED_TRACE(c.name);
         runner.audio().clear();
         Pile pile{*this};
-        Sprite* o = pile.object({100, 100}, 2);
-        Sprite* hand = pile.hands[0];
+        // Held here so they can be looked at after they have left the scene.
+        const Ref<Sprite> o = pile.object({100, 100}, 2);
+        const Ref<Sprite> hand = pile.hands[0];
         Sprite* place = pile.home(c.placeAt, c.placeTag);
         place->setVisible(c.placeShown);
         ASSERT_EQ(pickStray(pile.group(), {100, 100}, Walk::StopAtFirstHit), o);
@@ -490,7 +491,7 @@ TEST_F(Tools, ASprayStartsAtTheFirstCrackMetAndEndsHalfASecondLater) {
     Sprite* water = box({0, 0}, {10, 10});
     water->setVisible(false);
     SpriteList cracks;
-    Sprite* first = box({300, 300}, {50, 50});
+    const Ref<Sprite> first = box({300, 300}, {50, 50});
     Sprite* second = box({320, 300}, {50, 50});
     cracks.pushBack(first);
     cracks.pushBack(second);
@@ -533,7 +534,7 @@ TEST_F(Tools, ASprayStartsAtTheFirstCrackMetAndEndsHalfASecondLater) {
 TEST_F(Tools, WipeOffTakesOneMarkPerMoveAtTheFirstContact) {
     Sprite* t = box({100, 100}, {80, 80});
     SpriteList marks;
-    Sprite* a = box({90, 100}, {20, 20});
+    const Ref<Sprite> a = box({90, 100}, {20, 20});
     Sprite* b = box({110, 100}, {20, 20});
     marks.pushBack(a);
     marks.pushBack(b);

@@ -181,7 +181,8 @@ TEST_F(Reception, SetUpLaysOutTheRoomWithEveryPicture) {
     EXPECT_EQ(room->itemHands[8]->getPosition(), Vec2(225, 357));
     EXPECT_EQ(room->itemHands[9]->getPosition(), Vec2(68, 353));
     EXPECT_EQ(room->itemHands[0]->getAnchorPoint(), Vec2(0, 0));
-    EXPECT_NEAR(room->itemHands[0]->getScale(), 0.7f, 0.01f) << "a frame into its pulse down from 0.7";
+    EXPECT_NEAR(room->itemHands[0]->getScale(), 0.7f, 0.01f)
+        << "a frame into its pulse down from 0.7";
     EXPECT_EQ(room->strayPieces[4]->pictureName(), "reception scene/items 2/11.png");
     EXPECT_EQ(room->piecePlaces[4]->pictureName(), "reception scene/items/12.png");
 
@@ -324,7 +325,7 @@ TEST_F(Reception, OverlappingStrayPiecesGiveTheLastWithASoundAndAHandForEach) {
 }
 
 TEST_F(Reception, AnItemOverAnotherTagsPlaceStaysCarriedAndOverItsOwnIsDeliveredAtOnce) {
-    Sprite* item = room->strayItems[2];
+    const Ref<Sprite> item = room->strayItems[2];  // held to look at it once it has gone
     runner.down(clearPointOf(item).x, clearPointOf(item).y);
     runner.move(ReceptionScene::kItemHome[0].x, ReceptionScene::kItemHome[0].y);
     EXPECT_FALSE(room->itemPlaces[0]->isVisible());
