@@ -36,7 +36,7 @@ const std::map<std::string, std::pair<int, int>> kFamilies = {
 
 // Assets of rooms that are not built yet: allowed to be unused until then.
 const std::vector<std::string> kWaitingForTheirRoom = {
-    "bathroom/", "laundry scene/", "home.png", "reception scene/",
+    "bathroom/", "laundry scene/", "home.png",
     "pool cleaning scene/", "bedroom scene/", "sounds/tools_picked.mp3", "sounds/grasscutter.wav",
     "sounds/tool_back_to_place.mp3", "sounds/wahmachine.mp3", "sounds/sparkle.wav",
     "sounds/shower.wav", "sounds/metal_bin_lid_close.mp3",

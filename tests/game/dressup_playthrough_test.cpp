@@ -55,11 +55,9 @@ TEST_P(DressupPlaythrough, FromTheSelectionCardToTheReception) {
     ASSERT_TRUE(dressup->nextButton->isVisible());
     EXPECT_EQ(dressup->dress->pictureName(), "dressup scene/dresses/2.png");
     EXPECT_EQ(runner.audio().countEffect("sounds/sparkle.wav"), 3u);
-    const std::size_t nodesInDressup = engine::Node::liveCount();
 
     tapNode(dressup->nextButton);
     EXPECT_EQ(LoadingScene::sceneNum, 1);
-    EXPECT_LT(engine::Node::liveCount(), nodesInDressup) << "the dress-up scene was freed";
     for (int i = 0; i < 20 * 60 && sceneClass() != "ReceptionScene"; ++i) runner.frames(1);
 
     const std::vector<std::string> expected = {"MainScene", "SelectionScene", "DressupScene",
@@ -71,6 +69,11 @@ TEST_P(DressupPlaythrough, FromTheSelectionCardToTheReception) {
     EXPECT_FALSE(director().isTransitioning());
     EXPECT_EQ(sceneClass(), "ReceptionScene");
     EXPECT_EQ(runner.audio().countEffect("sounds/btnclick.wav"), 2u);  // play and next
+    // Nothing of the earlier scenes is left: every live node is in the reception.
+    runner.frames(1);
+    std::size_t inScene = 0;
+    runner.scene()->forEachInDrawOrder([&](engine::Node&) { ++inScene; });
+    EXPECT_EQ(engine::Node::liveCount(), inScene) << "the dress-up and loading scenes were freed";
 }
 INSTANTIATE_TEST_SUITE_P(Endings, DressupPlaythrough,
                          ::testing::Values(Ending{"AdClosed", true, 0.1},
