@@ -44,6 +44,7 @@ void Runner::advance(double seconds) {
 }
 
 void Runner::touch(engine::TouchPhase phase, float x, float y) {
+    if (recorder_) recorder_->touch(phase, {x, y}, director_->frameCount());
     const engine::Vec2 screen = director_->getOpenGLView()->designToScreen({x, y});
     director_->handleTouch(phase, 0, screen);
 }
@@ -78,14 +79,17 @@ void Runner::drag(float x1, float y1, float x2, float y2, int steps) {
 }
 
 void Runner::keyReleased(engine::KeyCode code) {
+    if (recorder_) recorder_->keyReleased(code, director_->frameCount());
     director_->handleKeyReleased(code);
 }
 
 void Runner::background() {
+    if (recorder_) recorder_->background(director_->frameCount());
     director_->stopAnimation();
 }
 
 void Runner::foreground() {
+    if (recorder_) recorder_->foreground(director_->frameCount());
     director_->startAnimation();
 }
 

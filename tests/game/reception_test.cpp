@@ -508,3 +508,45 @@ TEST(ReceptionPlayer, TheHeadlessPlayerShowsTheRoomsMembersComingAndGoing) {
 }
 
 }  // namespace
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+#include "app/HeadlessPlayer.h"
+#include "platform/headless/ScriptRecorder.h"
+
+namespace {
+
+// The playthrough's touches, recorded as a player script, replay in the
+// headless player from the title screen: the same room ends the same way.
+TEST_F(Reception, TheRecordedPlaythroughReplaysInTheHeadlessPlayer) {
+    std::ostringstream recorded;
+    headless::ScriptRecorder recorder(recorded);
+    runner.setRecorder(&recorder);
+    tidy();
+    scrubAllDirt();
+    rubAll(room->spotBrush, room->spotMarks);
+    rubAll(room->paintBrush, room->paintMarks);
+    scrubWebs();
+    runner.advance(1.1);
+    tapNode(room->nextButton);
+    runner.setRecorder(nullptr);
+
+    // Into the reception by its card, then wait for the wipe to end.
+    const std::string route = "tap 220 201\nwait 0.5\ntap 867.8 277.83\nwait 1.1\ntap 480 263\nwait 1.2\n";
+    const std::string script = route + recorded.str();
+    if (const char* dir = std::getenv("GLINTWICK_WRITE_SCRIPTS"))
+        std::ofstream(std::string(dir) + "/reception-playthrough.txt") << script;
+    std::ostringstream out, err;
+    glintwick::HeadlessPlayer player({GLINTWICK_ASSETS, 1}, out);
+    std::istringstream in(script);
+    ASSERT_EQ(player.run(in, err), 0) << err.str();
+    player.runner().frames(2);
+    const std::string text = out.str();
+    EXPECT_NE(text.find("scene ReceptionScene"), std::string::npos);
+    EXPECT_NE(text.find("show nextButton"), std::string::npos);
+    EXPECT_NE(text.find("scene BedroomScene"), std::string::npos) << text.substr(text.size() - 2000);
+}
+
+}  // namespace
