@@ -37,11 +37,15 @@ TEST_P(DressupPlaythrough, FromTheSelectionCardToTheReception) {
     if (GetParam().adClosesAtOnce) runner.host().setAnswer("isInterstialClosed", true);
     LoadingScene::sceneNum = 3;
     runner.run(MainScene::createScene());
-    tapNode(layer<MainScene>()->playButton);
+    auto* title = layer<MainScene>();
+    ASSERT_NE(title, nullptr);
+    tapNode(title->playButton);
     runner.frames(1);
     ASSERT_EQ(sceneClass(), "SelectionScene");
 
-    tapNode(layer<SelectionScene>()->cards[0]);
+    auto* selection = layer<SelectionScene>();
+    ASSERT_NE(selection, nullptr);
+    tapNode(selection->cards[0]);
     runner.advance(1.2);  // the card's squash, then the wipe
     ASSERT_EQ(sceneClass(), "DressupScene");
     ASSERT_FALSE(director().isTransitioning());
