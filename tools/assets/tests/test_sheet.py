@@ -102,8 +102,8 @@ class SheetBuildTest(unittest.TestCase):
 
         colours = {"red.png": ((30, 20), "#ff0000", (255, 0, 0)), "blue.png": ((12, 40), "#0000ff", (0, 0, 255))}
 
-        def frame(spec):
-            (w, h), fill, _ = spec
+        def frame(entry):
+            (w, h), fill, _ = entry
             d = Doc(w, h)
             d.add(rect(0, 0, w, h, fill=fill))
             return d

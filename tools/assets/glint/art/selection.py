@@ -203,8 +203,8 @@ CARDS = {
 
 
 @pictures(CARDS, quantise=True)
-def card(spec) -> Doc:
-    colour, name, icon_name, room = spec
+def card(entry) -> Doc:
+    colour, name, icon_name, room = entry
     return _card(colour, name, icon_name, room)
 
 
