@@ -1,24 +1,15 @@
 #pragma once
 
-#include <map>
 #include <string>
 
-#include "engine/assets/FileSystem.h"
+#include "engine/assets/MemoryAssets.h"
 #include "engine/render/Image.h"
 
 namespace bench {
 
-// Solid-colour pictures held in memory, by relative path.
-class MemoryAssets final : public engine::AssetSource {
-  public:
-    void addPicture(const std::string& path, int w, int h, std::uint32_t rgba);
-    std::optional<engine::Bytes> read(std::string_view path) const override;
-    bool exists(std::string_view path) const override;
+using engine::MemoryAssets;
 
-  private:
-    std::map<std::string, engine::Bytes, std::less<>> files_;
-};
-
+// A solid picture from a 0xRRGGBBAA colour.
 engine::Image solid(int w, int h, std::uint32_t rgba);
 
 // Deterministic positions spread over the 960 x 640 canvas.

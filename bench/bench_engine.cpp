@@ -23,8 +23,8 @@ struct World {
 
     // N sprites of two pictures; every tenth one is a parent of the next nine.
     explicit World(int n) {
-        assets.addPicture("a.png", 32, 32, 0xff8040ffu);
-        assets.addPicture("b.png", 32, 32, 0x4080ffffu);
+        assets.addPicture("a.png", bench::solid(32, 32, 0xff8040ffu));
+        assets.addPicture("b.png", bench::solid(32, 32, 0x4080ffffu));
         engine::Services services;
         services.assets = &assets;
         services.log = &log;

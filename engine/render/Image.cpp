@@ -53,6 +53,20 @@ std::optional<Image> decodePng(const Bytes& data, std::string* error) {
     return out;
 }
 
+Image solidImage(int width, int height, Color4B colour) {
+    Image img;
+    img.width = width > 0 ? width : 0;
+    img.height = height > 0 ? height : 0;
+    img.rgba.resize(static_cast<std::size_t>(img.width) * static_cast<std::size_t>(img.height) * 4);
+    for (std::size_t i = 0; i < img.rgba.size(); i += 4) {
+        img.rgba[i] = colour.r;
+        img.rgba[i + 1] = colour.g;
+        img.rgba[i + 2] = colour.b;
+        img.rgba[i + 3] = colour.a;
+    }
+    return img;
+}
+
 Bytes encodePng(const Image& img) {
     png_image image;
     std::memset(&image, 0, sizeof image);

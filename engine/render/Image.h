@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/assets/FileSystem.h"
+#include "engine/core/Math.h"
 
 namespace engine {
 
@@ -25,6 +26,9 @@ std::optional<std::pair<int, int>> readPngSize(const Bytes& data);
 // Decodes a PNG (any colour type and depth) to RGBA8. Returns nullopt on a
 // damaged file or one with absurd dimensions; `error` then says why.
 std::optional<Image> decodePng(const Bytes& data, std::string* error = nullptr);
+
+// A picture of one colour (straight alpha).
+Image solidImage(int width, int height, Color4B colour);
 
 // Encodes RGBA8 rows (top row first) as PNG.
 Bytes encodePng(const Image& image);

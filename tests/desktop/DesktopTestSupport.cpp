@@ -44,20 +44,6 @@ class DriverDefaults final : public ::testing::Environment {
 
 }  // namespace
 
-void MemoryAssets::addPicture(const std::string& path, const engine::Image& image) {
-    add(path, engine::encodePng(image));
-}
-
-std::optional<engine::Bytes> MemoryAssets::read(std::string_view path) const {
-    auto it = files_.find(path);
-    if (it == files_.end()) return std::nullopt;
-    return it->second;
-}
-
-bool MemoryAssets::exists(std::string_view path) const {
-    return files_.find(path) != files_.end();
-}
-
 std::size_t LinesLog::count(std::string_view fragment) const {
     std::size_t n = 0;
     for (const auto& l : lines) n += l.find(fragment) != std::string::npos;
@@ -83,10 +69,6 @@ engine::Image makeImage(int w, int h, const std::function<engine::Color4B(int, i
         }
     }
     return img;
-}
-
-engine::Image solidImage(int w, int h, engine::Color4B c) {
-    return makeImage(w, h, [c](int, int) { return c; });
 }
 
 engine::Color4B pixelAt(const engine::Image& image, int x, int y) {

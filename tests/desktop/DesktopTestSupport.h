@@ -12,22 +12,14 @@
 #include "engine/core/Log.h"
 #include "engine/core/Math.h"
 #include "engine/render/DrawList.h"
+#include "engine/assets/MemoryAssets.h"
 #include "engine/render/Image.h"
 #include "platform/sdl/GlWindow.h"
 
 namespace desktop_test {
 
-// Pictures and sounds held in memory, by relative path.
-class MemoryAssets final : public engine::AssetSource {
-  public:
-    void add(const std::string& path, engine::Bytes bytes) { files_[path] = std::move(bytes); }
-    void addPicture(const std::string& path, const engine::Image& image);
-    std::optional<engine::Bytes> read(std::string_view path) const override;
-    bool exists(std::string_view path) const override;
-
-  private:
-    std::map<std::string, engine::Bytes, std::less<>> files_;
-};
+using engine::MemoryAssets;
+using engine::solidImage;
 
 // Every log line, in order.
 class LinesLog final : public engine::LogSink {
@@ -42,7 +34,6 @@ class LinesLog final : public engine::LogSink {
 };
 
 engine::Image makeImage(int w, int h, const std::function<engine::Color4B(int x, int y)>& pixel);
-engine::Image solidImage(int w, int h, engine::Color4B c);
 engine::Color4B pixelAt(const engine::Image& image, int x, int y);
 
 // An axis-aligned quad with a whole picture (or none: a solid rectangle).

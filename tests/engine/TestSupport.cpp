@@ -29,17 +29,10 @@ TempAssets::~TempAssets() {
 }
 
 void TempAssets::picture(const std::string& path, int w, int h, std::uint32_t rgba) {
-    engine::Image img;
-    img.width = w;
-    img.height = h;
-    img.rgba.resize(static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4);
-    for (std::size_t i = 0; i < img.rgba.size(); i += 4) {
-        img.rgba[i] = static_cast<std::uint8_t>(rgba >> 24);
-        img.rgba[i + 1] = static_cast<std::uint8_t>(rgba >> 16);
-        img.rgba[i + 2] = static_cast<std::uint8_t>(rgba >> 8);
-        img.rgba[i + 3] = static_cast<std::uint8_t>(rgba);
-    }
-    const engine::Bytes png = engine::encodePng(img);
+    const engine::Color4B colour{
+        static_cast<std::uint8_t>(rgba >> 24), static_cast<std::uint8_t>(rgba >> 16),
+        static_cast<std::uint8_t>(rgba >> 8), static_cast<std::uint8_t>(rgba)};
+    const engine::Bytes png = engine::encodePng(engine::solidImage(w, h, colour));
     file(path, std::string(png.begin(), png.end()));
 }
 
@@ -52,7 +45,8 @@ void TempAssets::file(const std::string& path, const std::string& content) {
 Harness::Harness(std::initializer_list<std::pair<std::string, std::pair<int, int>>> pictures)
     : runner((
           [&] {
-              for (const auto& [path, size] : pictures) assets.picture(path, size.first, size.second);
+              for (const auto& [path, size] : pictures)
+                  assets.picture(path, size.first, size.second);
           }(),
           optionsFor(assets.root()))) {}
 
