@@ -5,7 +5,7 @@
 // The game's application object: display settings, the first scene, and the
 // app going to the background and back.
 class AppDelegate final : public engine::Application {
-public:
+  public:
     void initGLContextAttrs() override;
     bool applicationDidFinishLaunching() override;
     void applicationDidEnterBackground() override;

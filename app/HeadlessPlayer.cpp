@@ -54,7 +54,8 @@ std::string rectJson(const engine::Rect& r) {
 void dumpNode(engine::Node& n, std::string& out) {
     out += "{\"type\":" + jsonString(n.typeName());
     if (!n.getName().empty()) out += ",\"name\":" + jsonString(n.getName());
-    if (auto* s = dynamic_cast<engine::Sprite*>(&n)) out += ",\"picture\":" + jsonString(s->pictureName());
+    if (auto* s = dynamic_cast<engine::Sprite*>(&n))
+        out += ",\"picture\":" + jsonString(s->pictureName());
     out += ",\"position\":[" + num(n.getPositionX()) + "," + num(n.getPositionY()) + "]";
     out += ",\"scale\":[" + num(n.getScaleX()) + "," + num(n.getScaleY()) + "]";
     out += ",\"rotation\":" + num(n.getRotation());
@@ -98,7 +99,8 @@ HeadlessPlayer::HeadlessPlayer(const Options& options, std::ostream& out) : out_
     runner_->audio().setObserver(printer);
     runner_->host().setObserver(printer);
     runner_->log().setObserver(printer);
-    runner_->director().setSceneObserver([this](engine::Scene* s) { print("scene " + sceneClass(s)); });
+    runner_->director().setSceneObserver(
+        [this](engine::Scene* s) { print("scene " + sceneClass(s)); });
 
     runner_->setFrameObserver([this] { watchNamedNodes(); });
 
@@ -135,8 +137,10 @@ void HeadlessPlayer::watchNamedNodes() {
 
 std::string HeadlessPlayer::dumpJson() const {
     std::string out;
-    if (engine::Scene* s = runner_->director().getRunningScene()) dumpNode(*s, out);
-    else out = "null";
+    if (engine::Scene* s = runner_->director().getRunningScene())
+        dumpNode(*s, out);
+    else
+        out = "null";
     return out;
 }
 
@@ -184,12 +188,15 @@ bool HeadlessPlayer::execute(const std::string& rawLine, std::string* error) {
         std::string rest;
         if (in >> rest) return fail("usage: " + cmd);
         AppDelegate& app = nativeStartup();
-        if (cmd == "background") app.applicationDidEnterBackground();
-        else app.applicationWillEnterForeground();
+        if (cmd == "background")
+            app.applicationDidEnterBackground();
+        else
+            app.applicationWillEnterForeground();
     } else if (cmd == "host") {
         std::string verb, method, value, rest;
         in >> verb >> method;
-        if (verb == "answer" && (in >> value) && !(in >> rest) && (value == "true" || value == "false")) {
+        if (verb == "answer" && (in >> value) && !(in >> rest) &&
+            (value == "true" || value == "false")) {
             r.host().setAnswer(method, value == "true");
         } else if (verb == "missing" && !method.empty() && !(in >> rest)) {
             r.host().setMissing(method);
@@ -201,7 +208,8 @@ bool HeadlessPlayer::execute(const std::string& rawLine, std::string* error) {
     } else if (cmd == "shot") {
         std::string file, rest;
         if (!(in >> file) || (in >> rest)) return fail("usage: shot FILE");
-        if (!screenshotter_) return fail("shot needs the offscreen renderer, which this build lacks");
+        if (!screenshotter_)
+            return fail("shot needs the offscreen renderer, which this build lacks");
         std::string why;
         if (!screenshotter_(r.director(), file, &why)) return fail("shot failed: " + why);
         print("shot " + file);

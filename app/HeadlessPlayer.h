@@ -14,14 +14,14 @@ namespace glintwick {
 // line, and prints every scene change, log line, host call and sound as it
 // happens, each stamped with the game time.
 class HeadlessPlayer {
-public:
+  public:
     struct Options {
         std::string assetRoot;
         std::uint64_t seed = 1;
     };
     // Writes a PNG of the current frame; set by builds that have an offscreen renderer.
-    using Screenshotter = std::function<bool(engine::Director&, const std::string& file,
-                                             std::string* error)>;
+    using Screenshotter =
+        std::function<bool(engine::Director&, const std::string& file, std::string* error)>;
 
     HeadlessPlayer(const Options& options, std::ostream& out);
     ~HeadlessPlayer();
@@ -38,7 +38,7 @@ public:
     // The running scene's node tree as JSON, in drawing order.
     std::string dumpJson() const;
 
-private:
+  private:
     void print(const std::string& event);
     void watchNamedNodes();
     std::map<std::string, bool> shown_;

@@ -28,7 +28,7 @@ void openURL(const std::string& url);
 // takes it from the command line or GLINTWICK_STORE_HOST); only plain host
 // names are accepted, so a setting can never change the rest of the address.
 class StoreAddresses {
-public:
+  public:
     static constexpr const char* kDefaultHost = "play.google.com";
     static constexpr const char* kAppId = "com.quillmoor.glintwick";
     static constexpr const char* kDeveloperId = "Quillmoor";

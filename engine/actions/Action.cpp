@@ -193,9 +193,9 @@ void Sequence::update(float t) {
         const double end = starts_[current_] + static_cast<double>(a->duration());
         const bool finished = t >= 1.0f || now >= end;
         if (!finished) {
-            const double local = a->duration() > 0
-                                     ? (now - starts_[current_]) / static_cast<double>(a->duration())
-                                     : 1.0;
+            const double local =
+                a->duration() > 0 ? (now - starts_[current_]) / static_cast<double>(a->duration())
+                                  : 1.0;
             a->update(static_cast<float>(std::clamp(local, 0.0, 1.0)));
             return;
         }
@@ -259,8 +259,10 @@ void RepeatForever::step(float dt) {
     while (isAttached() && inner_->isDone()) {
         const double extra = inner_->elapsed() - static_cast<double>(inner_->duration());
         startChild(inner_.get(), t);
-        if (extra > 0) inner_->step(static_cast<float>(extra));
-        else break;
+        if (extra > 0)
+            inner_->step(static_cast<float>(extra));
+        else
+            break;
     }
 }
 

@@ -14,7 +14,7 @@ using Bytes = std::vector<std::uint8_t>;
 // Paths may contain spaces; absolute paths and paths that climb out of the
 // asset root ("..") are refused, so no asset name can reach other files.
 class AssetSource {
-public:
+  public:
     virtual ~AssetSource() = default;
     virtual std::optional<Bytes> read(std::string_view relativePath) const = 0;
     virtual bool exists(std::string_view relativePath) const = 0;
@@ -28,13 +28,13 @@ std::string directoryOf(std::string_view path);
 
 // Reads from a directory on disk.
 class DirectoryAssets final : public AssetSource {
-public:
+  public:
     explicit DirectoryAssets(std::string root);
     std::optional<Bytes> read(std::string_view relativePath) const override;
     bool exists(std::string_view relativePath) const override;
     const std::string& root() const { return root_; }
 
-private:
+  private:
     std::string fullPath(std::string_view relativePath) const;
     std::string root_;
 };

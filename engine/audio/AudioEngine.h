@@ -8,7 +8,7 @@ namespace engine {
 // found or decoded is logged once by the backend and plays as silence; its id
 // is still valid and can be stopped.
 class AudioEngine {
-public:
+  public:
     using SoundId = unsigned;
     static constexpr SoundId kNoSound = 0;
 
@@ -28,7 +28,7 @@ public:
 
 // Plays nothing; used when no audio device is wanted.
 class SilentAudio final : public AudioEngine {
-public:
+  public:
     SoundId playEffect(std::string_view, bool, float, float, float) override { return ++next_; }
     void stopEffect(SoundId) override {}
     void stopAllEffects() override {}
@@ -36,7 +36,7 @@ public:
     void stopBackgroundMusic(bool) override { playing_ = false; }
     bool isBackgroundMusicPlaying() const override { return playing_; }
 
-private:
+  private:
     SoundId next_ = 0;
     bool playing_ = false;
 };

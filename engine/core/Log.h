@@ -10,7 +10,7 @@ enum class LogPriority { Verbose, Debug, Info, Warn, Error };
 // game's own lines; the system log is the platform's (the Android log on a
 // device, stderr on the desktop), tagged.
 class LogSink {
-public:
+  public:
     virtual ~LogSink() = default;
     virtual void debug(std::string_view line) = 0;
     virtual void system(LogPriority priority, std::string_view tag, std::string_view line) = 0;
@@ -18,7 +18,7 @@ public:
 
 // Writes both kinds of line to stderr.
 class StderrLog final : public LogSink {
-public:
+  public:
     void debug(std::string_view line) override;
     void system(LogPriority priority, std::string_view tag, std::string_view line) override;
 };

@@ -60,15 +60,15 @@ struct Affine {
     constexpr Vec2 apply(Vec2 p) const { return {a * p.x + c * p.y + tx, b * p.x + d * p.y + ty}; }
     // this ∘ o : apply o first, then this.
     constexpr Affine operator*(const Affine& o) const {
-        return {a * o.a + c * o.b,         b * o.a + d * o.b,         a * o.c + c * o.d,
-                b * o.c + d * o.d,         a * o.tx + c * o.ty + tx, b * o.tx + d * o.ty + ty};
+        return {a * o.a + c * o.b, b * o.a + d * o.b,        a * o.c + c * o.d,
+                b * o.c + d * o.d, a * o.tx + c * o.ty + tx, b * o.tx + d * o.ty + ty};
     }
     Affine inverse() const {
         const float det = a * d - b * c;
         if (det == 0) return {};
         const float inv = 1.0f / det;
-        return {d * inv, -b * inv, -c * inv, a * inv, (c * ty - d * tx) * inv,
-                (b * tx - a * ty) * inv};
+        return {
+            d * inv, -b * inv, -c * inv, a * inv, (c * ty - d * tx) * inv, (b * tx - a * ty) * inv};
     }
     // Axis-aligned hull of a transformed rectangle.
     Rect applyToRect(const Rect& r) const {
@@ -96,6 +96,8 @@ struct Color4F {
 };
 
 constexpr float kPi = 3.14159265358979323846f;
-constexpr float degreesToRadians(float deg) { return deg * kPi / 180.0f; }
+constexpr float degreesToRadians(float deg) {
+    return deg * kPi / 180.0f;
+}
 
 }  // namespace engine

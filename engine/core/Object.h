@@ -12,7 +12,7 @@ namespace engine {
 // the autorelease pool, which the scene runner drains after every frame, so a
 // freshly created object survives until someone else holds it.
 class Object {
-public:
+  public:
     Object() = default;
     Object(const Object&) = delete;
     Object& operator=(const Object&) = delete;
@@ -25,14 +25,14 @@ public:
     void autorelease();
     std::uint32_t referenceCount() const { return refs_; }
 
-private:
+  private:
     std::uint32_t refs_ = 0;
 };
 
 // Intrusive counted reference.
 template <class T>
 class Ref {
-public:
+  public:
     Ref() = default;
     Ref(std::nullptr_t) {}
     Ref(T* p) : p_(p) {
@@ -71,7 +71,7 @@ public:
     explicit operator bool() const { return p_ != nullptr; }
     operator T*() const { return p_; }
 
-private:
+  private:
     T* p_ = nullptr;
 };
 
@@ -86,13 +86,13 @@ T* makeAutoreleased(Args&&... args) {
 
 // Holds one reference to every object handed to it until drain().
 class AutoreleasePool {
-public:
+  public:
     static AutoreleasePool& instance();
     void add(Object* o);
     void drain();
     std::size_t size() const;
 
-private:
+  private:
     AutoreleasePool() = default;
 };
 

@@ -7,7 +7,7 @@ namespace engine {
 // Seedable, platform-independent random source (xoshiro128**, seeded through
 // splitmix64), so that the same seed gives the same game on every machine.
 class Random {
-public:
+  public:
     explicit Random(std::uint64_t seed = 1) { seed_with(seed); }
     void seed_with(std::uint64_t seed);
 
@@ -20,7 +20,7 @@ public:
     // Integer in [lo, hi], both included.
     int intInRange(int lo, int hi);
 
-private:
+  private:
     std::uint32_t s_[4] = {};
 };
 

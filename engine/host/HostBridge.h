@@ -10,7 +10,7 @@ namespace engine {
 // up through JNI). Any method may be missing; a missing method is skipped and
 // reported through the return value, never as an error.
 class HostBridge {
-public:
+  public:
     virtual ~HostBridge() = default;
 
     // Returns false when the class or method could not be found.
@@ -20,14 +20,13 @@ public:
     virtual bool callStaticVoidWithString(std::string_view className, std::string_view method,
                                           std::string_view signature, std::string_view arg) = 0;
     // The method's answer, or nullopt when it could not be found.
-    virtual std::optional<bool> callStaticBool(std::string_view className,
-                                               std::string_view method,
+    virtual std::optional<bool> callStaticBool(std::string_view className, std::string_view method,
                                                std::string_view signature) = 0;
 };
 
 // A host with no methods at all.
 class NoHost final : public HostBridge {
-public:
+  public:
     bool callStaticVoid(std::string_view, std::string_view, std::string_view) override {
         return false;
     }

@@ -43,8 +43,10 @@ void EventDispatcher::dispatchTouch(Node* root, TouchPhase phase, int touchId, V
             }
             if (event.isStopped()) break;
         }
-        if (!claim.listeners.empty()) touches_[touchId] = std::move(claim);
-        else touches_.erase(touchId);
+        if (!claim.listeners.empty())
+            touches_[touchId] = std::move(claim);
+        else
+            touches_.erase(touchId);
         return;
     }
 
@@ -57,7 +59,8 @@ void EventDispatcher::dispatchTouch(Node* root, TouchPhase phase, int touchId, V
     claim.touch.location_ = location;
     claim.touch.inView_ = inView;
     if (phase == TouchPhase::Moved) {
-        if (auto again = touches_.find(touchId); again != touches_.end()) again->second.touch = claim.touch;
+        if (auto again = touches_.find(touchId); again != touches_.end())
+            again->second.touch = claim.touch;
     }
     Event event;
     for (auto& l : claim.listeners) {

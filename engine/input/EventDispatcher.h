@@ -15,7 +15,7 @@ enum class TouchPhase { Began, Moved, Ended, Cancelled };
 // Delivers touches and keys to the listeners of the running scene in
 // scene-graph order: the node drawn on top hears a touch first.
 class EventDispatcher {
-public:
+  public:
     // `location` in design points, `inView` in screen pixels.
     void dispatchTouch(Node* root, TouchPhase phase, int touchId, Vec2 location, Vec2 inView);
     void dispatchKey(Node* root, KeyCode code, bool pressed);
@@ -23,7 +23,7 @@ public:
     void cancelAllClaims();
     std::size_t activeTouchCount() const { return touches_.size(); }
 
-private:
+  private:
     struct Claim {
         Touch touch;
         std::vector<Ref<TouchListener>> listeners;

@@ -22,36 +22,36 @@ enum class KeyCode : int {
 
 // One finger on the screen, in design points (origin bottom-left, y up).
 class Touch {
-public:
+  public:
     int id() const { return id_; }
     Vec2 getLocation() const { return location_; }
     Vec2 getPreviousLocation() const { return previous_; }
     Vec2 getStartLocation() const { return start_; }
     Vec2 getLocationInView() const { return inView_; }
 
-private:
+  private:
     friend class EventDispatcher;
     int id_ = 0;
     Vec2 location_, previous_, start_, inView_;
 };
 
 class Event {
-public:
+  public:
     void stopPropagation() { stopped_ = true; }
     bool isStopped() const { return stopped_; }
 
-private:
+  private:
     bool stopped_ = false;
 };
 
 // Base of the listeners bound to a node (Node::addEventListener).
 class EventListener : public Object {
-public:
+  public:
     Node* node() const { return node_; }
     void setEnabled(bool on) { enabled_ = on; }
     bool isEnabled() const { return enabled_; }
 
-private:
+  private:
     friend class Node;
     Node* node_ = nullptr;
     bool enabled_ = true;
@@ -61,7 +61,7 @@ private:
 // touch; moved, ended and cancelled reach only listeners that claimed it. A
 // swallowing listener that claims a touch hides it from the listeners below.
 class TouchListener final : public EventListener {
-public:
+  public:
     static TouchListener* create();
 
     std::function<bool(Touch*, Event*)> onTouchBegan;
@@ -72,12 +72,12 @@ public:
     void setSwallowTouches(bool on) { swallow_ = on; }
     bool isSwallowTouches() const { return swallow_; }
 
-private:
+  private:
     bool swallow_ = false;
 };
 
 class KeyListener final : public EventListener {
-public:
+  public:
     static KeyListener* create();
     std::function<void(KeyCode, Event*)> onKeyPressed;
     std::function<void(KeyCode, Event*)> onKeyReleased;

@@ -31,8 +31,10 @@ ParticleSystem* ParticleSystem::create(const std::string& plistPath) {
     std::optional<ParticleConfig> config;
     if (bytes) config = parseParticleConfig(*bytes, &error);
     if (!config) {
-        if (d) d->logOnce("engine: particle definition " + std::string(bytes ? "is damaged" : "not found") +
-                              ": \"" + plistPath + "\"" + (error.empty() ? "" : " (" + error + ")"));
+        if (d)
+            d->logOnce("engine: particle definition " +
+                       std::string(bytes ? "is damaged" : "not found") + ": \"" + plistPath + "\"" +
+                       (error.empty() ? "" : " (" + error + ")"));
         auto* empty = makeAutoreleased<ParticleSystem>();
         empty->name_ = plistPath;
         empty->active_ = false;
@@ -145,15 +147,15 @@ void ParticleSystem::emit() {
     p.life = std::max(0.0f, life_ + lifeVar_ * rnd());
     if (p.life <= 0) return;
     p.pos = {posVar_.x * rnd(), posVar_.y * rnd()};
-    const Color4F start = clampColor({startColor_.r + startColorVar_.r * rnd(),
-                                      startColor_.g + startColorVar_.g * rnd(),
-                                      startColor_.b + startColorVar_.b * rnd(),
-                                      startColor_.a + startColorVar_.a * rnd()});
-    const Color4F end = clampColor({endColor_.r + endColorVar_.r * rnd(), endColor_.g + endColorVar_.g * rnd(),
-                                    endColor_.b + endColorVar_.b * rnd(), endColor_.a + endColorVar_.a * rnd()});
+    const Color4F start = clampColor(
+        {startColor_.r + startColorVar_.r * rnd(), startColor_.g + startColorVar_.g * rnd(),
+         startColor_.b + startColorVar_.b * rnd(), startColor_.a + startColorVar_.a * rnd()});
+    const Color4F end =
+        clampColor({endColor_.r + endColorVar_.r * rnd(), endColor_.g + endColorVar_.g * rnd(),
+                    endColor_.b + endColorVar_.b * rnd(), endColor_.a + endColorVar_.a * rnd()});
     p.color = start;
-    p.deltaColor = {(end.r - start.r) / p.life, (end.g - start.g) / p.life, (end.b - start.b) / p.life,
-                    (end.a - start.a) / p.life};
+    p.deltaColor = {(end.r - start.r) / p.life, (end.g - start.g) / p.life,
+                    (end.b - start.b) / p.life, (end.a - start.a) / p.life};
     p.size = std::max(0.0f, startSize_ + startSizeVar_ * rnd());
     if (endSize_ >= 0) {
         const float endSize = std::max(0.0f, endSize_ + endSizeVar_ * rnd());
@@ -189,7 +191,8 @@ void ParticleSystem::update(float dt) {
             emit();
             emitCounter_ -= rate;
         }
-        if (static_cast<int>(particles_.size()) >= maxParticles_) emitCounter_ = std::min(emitCounter_, rate);
+        if (static_cast<int>(particles_.size()) >= maxParticles_)
+            emitCounter_ = std::min(emitCounter_, rate);
         elapsed_ += dt;
         if (duration_ >= 0 && elapsed_ >= duration_) stopSystem();
     }
@@ -220,7 +223,8 @@ void ParticleSystem::update(float dt) {
     if (!active_ && particles_.empty()) unscheduleUpdate();
 }
 
-void ParticleSystem::draw(RenderContext& ctx, const Affine& toWorld, std::uint8_t displayedOpacity) {
+void ParticleSystem::draw(RenderContext& ctx, const Affine& toWorld,
+                          std::uint8_t displayedOpacity) {
     if (!texture_ || !texture_->valid() || particles_.empty()) return;
     for (const auto& p : particles_) {
         const float h = p.size * 0.5f;

@@ -17,7 +17,7 @@ struct ParticleConfig;
 // `emissionRate` particles per second; emitted particles live out their own
 // lifetime after it stops. Particles live in the effect's own space.
 class ParticleSystem final : public Node {
-public:
+  public:
     enum class Mode { Gravity, Radius };
 
     // A missing or damaged definition gives an effect that emits nothing
@@ -51,10 +51,10 @@ public:
     void update(float dt) override;
     void onEnter() override;
 
-protected:
+  protected:
     void draw(RenderContext& ctx, const Affine& toWorld, std::uint8_t displayedOpacity) override;
 
-private:
+  private:
     struct Particle {
         Vec2 pos, dir;
         Color4F color, deltaColor;

@@ -42,7 +42,7 @@ struct DrawOp {
 };
 
 class DrawList {
-public:
+  public:
     void clear() {
         quads_.clear();
         ops_.clear();
@@ -75,7 +75,7 @@ public:
     const std::vector<Quad>& quads() const { return quads_; }
     const std::vector<DrawOp>& ops() const { return ops_; }
 
-private:
+  private:
     std::vector<Quad> quads_;
     std::vector<DrawOp> ops_;
 };
@@ -88,7 +88,7 @@ struct RenderStats {
 
 // The renderer draws a frame's draw list onto the screen (or counts it).
 class Renderer {
-public:
+  public:
     virtual ~Renderer() = default;
     // Design size of the canvas the list was built for (960 x 640 in the game).
     virtual void render(const DrawList& list, Size designSize) = 0;

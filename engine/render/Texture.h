@@ -21,7 +21,7 @@ class LogSink;
 // pixels are decoded only when a renderer asks for them (a headless run never
 // decodes). A picture that could not be read has size 0 x 0 and no pixels.
 class Texture final : public Object {
-public:
+  public:
     Texture(std::string path, int width, int height, const AssetSource* source);
     // A texture made from pixels already in memory (embedded particle pictures).
     Texture(std::string path, Image image);
@@ -43,7 +43,7 @@ public:
 
     static std::size_t liveCount();
 
-private:
+  private:
     std::string path_;
     int width_ = 0;
     int height_ = 0;
@@ -55,7 +55,7 @@ private:
 // The picture cache: every picture file is read once. Missing or damaged
 // pictures are logged once and give a 0 x 0 placeholder, never a crash.
 class TextureCache {
-public:
+  public:
     TextureCache(const AssetSource* source, LogSink* log);
     ~TextureCache();
 
@@ -68,7 +68,7 @@ public:
     // Number of times a picture file was read from the asset source.
     std::size_t fileReads() const { return fileReads_; }
 
-private:
+  private:
     const AssetSource* source_;
     LogSink* log_;
     std::unordered_map<std::string, Ref<Texture>> textures_;

@@ -19,7 +19,7 @@ struct GLContextAttrs {
 // on the main thread: context attributes, finish launching, then background /
 // foreground as the app's life goes on.
 class Application {
-public:
+  public:
     Application();
     virtual ~Application();
     Application(const Application&) = delete;

@@ -202,8 +202,10 @@ void log(const char* format, ...) {
     va_start(args, format);
     std::vsnprintf(buffer, sizeof buffer, format, args);
     va_end(args);
-    if (Director* d = Director::current()) d->log().debug(buffer);
-    else std::fprintf(stderr, "%s\n", buffer);
+    if (Director* d = Director::current())
+        d->log().debug(buffer);
+    else
+        std::fprintf(stderr, "%s\n", buffer);
 }
 
 }  // namespace engine

@@ -40,7 +40,7 @@ struct Services {
 // scheduler, the input dispatcher and the asset caches. One is current at a
 // time (the one the game talks to through Director::current()).
 class Director {
-public:
+  public:
     explicit Director(const Services& services);
     ~Director();
     Director(const Director&) = delete;
@@ -70,7 +70,9 @@ public:
     void replaceScene(Scene* scene);
     Scene* getRunningScene() const { return running_.get(); }
     // Told of every scene handed to runWithScene / replaceScene.
-    void setSceneObserver(std::function<void(Scene*)> observer) { sceneObserver_ = std::move(observer); }
+    void setSceneObserver(std::function<void(Scene*)> observer) {
+        sceneObserver_ = std::move(observer);
+    }
     bool isSendCleanupToScene() const { return true; }
     // True while a transition runs; touches reach no scene then.
     bool isTransitioning() const;
@@ -122,7 +124,7 @@ public:
     // Builds the draw list of the running scene (also used for screenshots).
     void buildDrawList(DrawList& out);
 
-private:
+  private:
     void applyPendingScene();
     void draw();
 

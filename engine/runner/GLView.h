@@ -14,7 +14,7 @@ enum class ResolutionPolicy {
 // The view the game draws into: a name, the screen (frame) size in pixels and
 // the design resolution the scenes are laid out in.
 class GLView final : public Object {
-public:
+  public:
     static GLView* create(const std::string& name, Size frameSize = {960, 640});
     GLView(std::string name, Size frameSize) : name_(std::move(name)), frame_(frameSize) {}
 
@@ -34,7 +34,7 @@ public:
     Vec2 screenToDesign(Vec2 screen) const;
     Vec2 designToScreen(Vec2 design) const;
 
-private:
+  private:
     std::string name_;
     Size frame_;
     Size design_{960, 640};

@@ -77,7 +77,8 @@ void Scheduler::compact() {
 }
 
 std::size_t Scheduler::activeNodeCount() const {
-    return static_cast<std::size_t>(std::count_if(nodes_.begin(), nodes_.end(), [](Node* n) { return n; }));
+    return static_cast<std::size_t>(
+        std::count_if(nodes_.begin(), nodes_.end(), [](Node* n) { return n; }));
 }
 
 }  // namespace engine

@@ -12,7 +12,7 @@ class Node;
 // nodes first got work. Nodes join when they gain work while running and
 // leave when they stop running or die.
 class Scheduler {
-public:
+  public:
     Scheduler();
     ~Scheduler();
     Scheduler(const Scheduler&) = delete;
@@ -26,7 +26,7 @@ public:
     static void registerNode(Node* node);
     static void unregisterNode(Node* node);
 
-private:
+  private:
     void compact();
     std::vector<Node*> nodes_;
     std::size_t holes_ = 0;

@@ -8,7 +8,7 @@ namespace engine {
 // over `duration` seconds, then hands the screen to the incoming scene. Both
 // scenes keep running during the change; touches reach neither.
 class TransitionScene : public Scene {
-public:
+  public:
     TransitionScene(float duration, Scene* incoming);
     const char* typeName() const override { return "TransitionScene"; }
 
@@ -17,7 +17,8 @@ public:
     void cleanup() override;
     void update(float dt) override;
     // Draws the outgoing scene, then the incoming one as a group shaped by groupFor().
-    void visit(RenderContext& ctx, const Affine& parentToWorld, std::uint8_t parentOpacity) override;
+    void visit(RenderContext& ctx, const Affine& parentToWorld,
+               std::uint8_t parentOpacity) override;
 
     Scene* incoming() const { return in_.get(); }
     Scene* outgoing() const { return out_.get(); }
@@ -31,7 +32,7 @@ public:
     bool finishedWith(const Scene* s) const { return finished_ && s == in_.get(); }
     void releaseIncoming() { in_.reset(); }
 
-protected:
+  protected:
     struct Group {
         float opacity = 1.0f;
         bool clipped = false;
@@ -40,7 +41,7 @@ protected:
     // How the incoming scene is composited at `progress` (0 to 1).
     virtual Group groupFor(float progress) const = 0;
 
-private:
+  private:
     void finish();
 
     Ref<Scene> in_;
@@ -52,23 +53,23 @@ private:
 
 // The incoming scene fades in over the outgoing one.
 class TransitionCrossFade final : public TransitionScene {
-public:
+  public:
     static TransitionCrossFade* create(float duration, Scene* incoming);
     using TransitionScene::TransitionScene;
     const char* typeName() const override { return "TransitionCrossFade"; }
 
-protected:
+  protected:
     Group groupFor(float progress) const override { return {progress, false, {}}; }
 };
 
 // The incoming scene is uncovered from the left edge to the right.
 class TransitionHorizontalWipe final : public TransitionScene {
-public:
+  public:
     static TransitionHorizontalWipe* create(float duration, Scene* incoming);
     using TransitionScene::TransitionScene;
     const char* typeName() const override { return "TransitionHorizontalWipe"; }
 
-protected:
+  protected:
     Group groupFor(float progress) const override;
 };
 

@@ -13,7 +13,7 @@ namespace engine {
 // A button made of two pictures: the normal one, and the one shown while it
 // is pressed. When both are the same picture the pressed look is a darker tint.
 class MenuItemImage final : public Node {
-public:
+  public:
     using Callback = std::function<void(Object* sender)>;
     static MenuItemImage* create(const std::string& normal, const std::string& pressed,
                                  Callback callback);
@@ -31,7 +31,7 @@ public:
     Sprite* normalImage() const { return normal_; }
     Sprite* pressedImage() const { return pressed_; }
 
-private:
+  private:
     Sprite* normal_ = nullptr;
     Sprite* pressed_ = nullptr;
     bool samePicture_ = false;
@@ -44,13 +44,13 @@ private:
 // visible, enabled button is claimed and swallowed; the button shows its
 // pressed look while the finger stays on it and fires when released over it.
 class Menu final : public Node {
-public:
+  public:
     static Menu* create(std::initializer_list<MenuItemImage*> items);
     Menu();
     const char* typeName() const override { return "Menu"; }
     void addItem(MenuItemImage* item);
 
-private:
+  private:
     MenuItemImage* itemAt(Vec2 designPoint) const;
     bool onTouchBegan(Touch* t);
     void onTouchMoved(Touch* t);

@@ -96,8 +96,7 @@ Affine Node::getNodeToWorldTransform() const {
 }
 
 Rect Node::getBoundingBox() const {
-    return getNodeToParentTransform().applyToRect(
-        {0, 0, contentSize_.width, contentSize_.height});
+    return getNodeToParentTransform().applyToRect({0, 0, contentSize_.width, contentSize_.height});
 }
 
 Vec2 Node::convertToNodeSpace(Vec2 worldPoint) const {
@@ -156,9 +155,10 @@ void Node::removeAllChildren() {
 
 void Node::sortChildren() const {
     if (!childrenDirty_) return;
-    std::stable_sort(children_.begin(), children_.end(), [](const Ref<Node>& l, const Ref<Node>& r) {
-        return l->localZ_ != r->localZ_ ? l->localZ_ < r->localZ_ : l->arrival_ < r->arrival_;
-    });
+    std::stable_sort(
+        children_.begin(), children_.end(), [](const Ref<Node>& l, const Ref<Node>& r) {
+            return l->localZ_ != r->localZ_ ? l->localZ_ < r->localZ_ : l->arrival_ < r->arrival_;
+        });
     childrenDirty_ = false;
 }
 
@@ -275,7 +275,8 @@ void Node::stepTimers(float dt) {
         // Fire once for every whole interval that has passed since scheduling;
         // the small slack absorbs the rounding of summed frame deltas.
         while (i < timers_.size() && !timers_[i].dead &&
-               static_cast<double>(timers_[i].fired + 1) * static_cast<double>(timers_[i].interval) <=
+               static_cast<double>(timers_[i].fired + 1) *
+                       static_cast<double>(timers_[i].interval) <=
                    timers_[i].elapsed + 1e-9) {
             ++timers_[i].fired;
             auto callback = timers_[i].callback;

@@ -27,7 +27,7 @@ struct NodeTimer {
     std::string key;
     std::function<void(float)> callback;
     float interval = 0;
-    double elapsed = 0;      // time credited since scheduling
+    double elapsed = 0;       // time credited since scheduling
     std::uint64_t fired = 0;  // firings so far
     bool dead = false;
 };
@@ -39,7 +39,7 @@ struct NodeTimer {
 // point sits at the origin, scaled, rotated clockwise by `rotation` degrees and
 // moved to `position` in its parent's space.
 class Node : public Object {
-public:
+  public:
     static constexpr int kInvalidTag = -1;
 
     static Node* create();
@@ -161,10 +161,10 @@ public:
     // Nodes alive in the process (a leak check for scene changes).
     static std::size_t liveCount();
 
-protected:
+  protected:
     virtual void draw(RenderContext& ctx, const Affine& toWorld, std::uint8_t displayedOpacity);
 
-private:
+  private:
     friend class Scheduler;
     void sortChildren() const;
     void markTransformDirty() { transformDirty_ = true; }

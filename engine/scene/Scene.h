@@ -7,7 +7,7 @@ namespace engine {
 
 // The root of one screen. Its content size is the design resolution.
 class Scene : public Node {
-public:
+  public:
     static Scene* create();
     Scene();
     const char* typeName() const override { return "Scene"; }
@@ -18,7 +18,7 @@ public:
 // A full-screen node that scene classes derive from. init() is the layer's
 // set-up; the touch and key handlers are what a scene's listeners call.
 class Layer : public Node {
-public:
+  public:
     static Layer* create();
     Layer();
     const char* typeName() const override { return "Layer"; }

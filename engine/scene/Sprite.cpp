@@ -37,7 +37,8 @@ Sprite* Sprite::createWithSpriteFrame(SpriteFrame* frame) {
 
 void Sprite::setTexture(const std::string& path) {
     Director* d = Director::current();
-    Ref<Texture> tex = d ? d->textureCache().get(path) : Ref<Texture>(new Texture(path, 0, 0, nullptr));
+    Ref<Texture> tex =
+        d ? d->textureCache().get(path) : Ref<Texture>(new Texture(path, 0, 0, nullptr));
     setSpriteFrame(SpriteFrame::create(tex.get()));
 }
 
@@ -62,7 +63,8 @@ const std::string& Sprite::pictureName() const {
 }
 
 void Sprite::draw(RenderContext& ctx, const Affine& toWorld, std::uint8_t displayedOpacity) {
-    if (!frame_ || !frame_->texture() || !frame_->texture()->valid() || displayedOpacity == 0) return;
+    if (!frame_ || !frame_->texture() || !frame_->texture()->valid() || displayedOpacity == 0)
+        return;
     const Texture& tex = *frame_->texture();
     const Rect& r = frame_->rect();
     const Size orig = frame_->originalSize();

@@ -11,7 +11,7 @@ namespace engine {
 // A node that shows a picture or a sprite-sheet frame. Its content size is the
 // picture's (untrimmed) size; its anchor is its centre.
 class Sprite : public Node {
-public:
+  public:
     // From a picture file by relative path ("main page/bg.png").
     static Sprite* create(const std::string& path);
     // From a frame of a loaded sprite sheet.
@@ -38,10 +38,10 @@ public:
     void setFlippedX(bool f) { flipX_ = f; }
     bool isFlippedX() const { return flipX_; }
 
-protected:
+  protected:
     void draw(RenderContext& ctx, const Affine& toWorld, std::uint8_t displayedOpacity) override;
 
-private:
+  private:
     Ref<SpriteFrame> frame_;
     BlendMode blend_ = BlendMode::Normal;
     bool flipX_ = false;

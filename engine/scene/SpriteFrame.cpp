@@ -6,7 +6,8 @@ namespace engine {
 
 SpriteFrame* SpriteFrame::create(Texture* texture) {
     const Size s = texture ? texture->size() : Size{};
-    auto* f = makeAutoreleased<SpriteFrame>(texture, Rect{0, 0, s.width, s.height}, false, Vec2{}, s);
+    auto* f =
+        makeAutoreleased<SpriteFrame>(texture, Rect{0, 0, s.width, s.height}, false, Vec2{}, s);
     if (texture) f->setName(texture->path());
     return f;
 }
@@ -17,7 +18,11 @@ SpriteFrame* SpriteFrame::create(Texture* texture, Rect rect, bool rotated, Vec2
 }
 
 SpriteFrame::SpriteFrame(Texture* texture, Rect rect, bool rotated, Vec2 offset, Size originalSize)
-    : texture_(texture), rect_(rect), rotated_(rotated), offset_(offset), originalSize_(originalSize) {}
+    : texture_(texture),
+      rect_(rect),
+      rotated_(rotated),
+      offset_(offset),
+      originalSize_(originalSize) {}
 
 SpriteFrameCache::SpriteFrameCache(const AssetSource* source, TextureCache* textures, LogSink* log)
     : source_(source), textures_(textures), log_(log) {}

@@ -20,7 +20,7 @@ class TextureCache;
 // rect.width pixels there. A trimmed region sits at `offset` from the centre
 // of its untrimmed `originalSize`.
 class SpriteFrame final : public Object {
-public:
+  public:
     static SpriteFrame* create(Texture* texture);
     static SpriteFrame* create(Texture* texture, Rect rect, bool rotated, Vec2 offset,
                                Size originalSize);
@@ -35,7 +35,7 @@ public:
     const std::string& name() const { return name_; }
     void setName(std::string n) { name_ = std::move(n); }
 
-private:
+  private:
     Ref<Texture> texture_;
     Rect rect_;
     bool rotated_ = false;
@@ -46,7 +46,7 @@ private:
 
 // Frames of the loaded sprite sheets, by frame name.
 class SpriteFrameCache {
-public:
+  public:
     SpriteFrameCache(const AssetSource* source, TextureCache* textures, LogSink* log);
 
     // Loads a sheet (plist + picture). Returns false, after logging once, when
@@ -59,7 +59,7 @@ public:
     std::size_t size() const { return frames_.size(); }
     void clear();
 
-private:
+  private:
     const AssetSource* source_;
     TextureCache* textures_;
     LogSink* log_;

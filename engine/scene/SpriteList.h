@@ -13,7 +13,7 @@ namespace engine {
 // scene are separate steps.
 template <class T>
 class RefList {
-public:
+  public:
     void pushBack(T* item) { items_.emplace_back(item); }
     T* at(std::size_t i) const { return items_.at(i).get(); }
     T* operator[](std::size_t i) const { return items_[i].get(); }
@@ -38,7 +38,7 @@ public:
 
     // Iterates as plain pointers.
     class iterator {
-    public:
+      public:
         explicit iterator(typename std::vector<Ref<T>>::const_iterator it) : it_(it) {}
         T* operator*() const { return it_->get(); }
         iterator& operator++() {
@@ -47,13 +47,13 @@ public:
         }
         bool operator!=(const iterator& o) const { return it_ != o.it_; }
 
-    private:
+      private:
         typename std::vector<Ref<T>>::const_iterator it_;
     };
     iterator begin() const { return iterator(items_.begin()); }
     iterator end() const { return iterator(items_.end()); }
 
-private:
+  private:
     std::vector<Ref<T>> items_;
 };
 

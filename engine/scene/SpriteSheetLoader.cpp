@@ -32,7 +32,8 @@ bool SpriteFrameCache::addSpriteFramesWithFile(const std::string& plistPath) {
             report("frame outside its picture skipped (" + f.name + ")");
             continue;
         }
-        Ref<SpriteFrame> frame(new SpriteFrame(texture.get(), f.rect, f.rotated, f.offset, f.originalSize));
+        Ref<SpriteFrame> frame(
+            new SpriteFrame(texture.get(), f.rect, f.rotated, f.offset, f.originalSize));
         addSpriteFrame(frame.get(), f.name);
         for (const std::string& alias : f.aliases) addSpriteFrame(frame.get(), alias);
     }

@@ -41,11 +41,21 @@ void RecordingAudio::record(AudioCall c) {
     c.time = now();
     if (observer_) {
         switch (c.kind) {
-            case AudioCall::Kind::PlayEffect: observer_("sound " + c.path + (c.loop ? " loop" : "")); break;
-            case AudioCall::Kind::StopEffect: observer_("stop-sound " + c.path); break;
-            case AudioCall::Kind::StopAllEffects: observer_("stop-sounds"); break;
-            case AudioCall::Kind::PlayMusic: observer_("music " + c.path + (c.loop ? " loop" : "")); break;
-            case AudioCall::Kind::StopMusic: observer_("stop-music"); break;
+            case AudioCall::Kind::PlayEffect:
+                observer_("sound " + c.path + (c.loop ? " loop" : ""));
+                break;
+            case AudioCall::Kind::StopEffect:
+                observer_("stop-sound " + c.path);
+                break;
+            case AudioCall::Kind::StopAllEffects:
+                observer_("stop-sounds");
+                break;
+            case AudioCall::Kind::PlayMusic:
+                observer_("music " + c.path + (c.loop ? " loop" : ""));
+                break;
+            case AudioCall::Kind::StopMusic:
+                observer_("stop-music");
+                break;
         }
     }
     calls_.push_back(std::move(c));
@@ -81,14 +91,17 @@ void RecordingAudio::stopBackgroundMusic(bool) {
 }
 
 std::size_t RecordingAudio::countEffect(std::string_view path) const {
-    return static_cast<std::size_t>(std::count_if(calls_.begin(), calls_.end(), [&](const AudioCall& c) {
-        return c.kind == AudioCall::Kind::PlayEffect && c.path == path;
-    }));
+    return static_cast<std::size_t>(
+        std::count_if(calls_.begin(), calls_.end(), [&](const AudioCall& c) {
+            return c.kind == AudioCall::Kind::PlayEffect && c.path == path;
+        }));
 }
 
 void RecordingHost::setMissing(const std::string& method, bool missing) {
-    if (missing) missing_.insert(method);
-    else missing_.erase(method);
+    if (missing)
+        missing_.insert(method);
+    else
+        missing_.erase(method);
 }
 
 bool RecordingHost::present(std::string_view method) const {
@@ -98,8 +111,8 @@ bool RecordingHost::present(std::string_view method) const {
 bool RecordingHost::callStaticVoid(std::string_view className, std::string_view method,
                                    std::string_view signature) {
     if (!present(method)) return false;
-    calls_.push_back({std::string(className), std::string(method), std::string(signature),
-                      std::nullopt, now()});
+    calls_.push_back(
+        {std::string(className), std::string(method), std::string(signature), std::nullopt, now()});
     if (observer_) observer_("host " + std::string(method));
     return true;
 }
@@ -117,8 +130,8 @@ std::optional<bool> RecordingHost::callStaticBool(std::string_view className,
                                                   std::string_view method,
                                                   std::string_view signature) {
     if (!present(method)) return std::nullopt;
-    calls_.push_back({std::string(className), std::string(method), std::string(signature),
-                      std::nullopt, now()});
+    calls_.push_back(
+        {std::string(className), std::string(method), std::string(signature), std::nullopt, now()});
     if (observer_) observer_("host " + std::string(method));
     auto it = answers_.find(method);
     return it == answers_.end() ? false : it->second;
@@ -145,8 +158,8 @@ void RecordingLog::system(engine::LogPriority priority, std::string_view tag,
 }
 
 std::size_t RecordingLog::count(std::string_view text) const {
-    return static_cast<std::size_t>(
-        std::count_if(lines_.begin(), lines_.end(), [&](const LogLine& l) { return l.text == text; }));
+    return static_cast<std::size_t>(std::count_if(
+        lines_.begin(), lines_.end(), [&](const LogLine& l) { return l.text == text; }));
 }
 
 bool RecordingLog::contains(std::string_view fragment) const {

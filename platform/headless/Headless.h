@@ -21,12 +21,12 @@ using EventObserver = std::function<void(const std::string&)>;
 // Draws nothing; counts what a batching renderer would send to the GPU
 // (consecutive quads sharing a picture and a blend mode make one draw call).
 class CountingRenderer final : public engine::Renderer {
-public:
+  public:
     void render(const engine::DrawList& list, engine::Size designSize) override;
     engine::RenderStats lastFrameStats() const override { return stats_; }
     std::uint64_t framesRendered() const { return frames_; }
 
-private:
+  private:
     engine::RenderStats stats_;
     std::uint64_t frames_ = 0;
 };
@@ -42,7 +42,7 @@ struct AudioCall {
 };
 
 class RecordingAudio final : public engine::AudioEngine {
-public:
+  public:
     SoundId playEffect(std::string_view path, bool loop, float pitch, float pan,
                        float gain) override;
     void stopEffect(SoundId id) override;
@@ -59,7 +59,7 @@ public:
 
     void setObserver(EventObserver o) { observer_ = std::move(o); }
 
-private:
+  private:
     EventObserver observer_;
     void record(AudioCall c);
     std::vector<AudioCall> calls_;
@@ -78,7 +78,7 @@ struct HostCall {
 };
 
 class RecordingHost final : public engine::HostBridge {
-public:
+  public:
     bool callStaticVoid(std::string_view className, std::string_view method,
                         std::string_view signature) override;
     bool callStaticVoidWithString(std::string_view className, std::string_view method,
@@ -94,7 +94,7 @@ public:
 
     void setObserver(EventObserver o) { observer_ = std::move(o); }
 
-private:
+  private:
     EventObserver observer_;
     bool present(std::string_view method) const;
     std::vector<HostCall> calls_;
@@ -111,7 +111,7 @@ struct LogLine {
 };
 
 class RecordingLog final : public engine::LogSink {
-public:
+  public:
     void debug(std::string_view line) override;
     void system(engine::LogPriority priority, std::string_view tag, std::string_view line) override;
     const std::vector<LogLine>& lines() const { return lines_; }
@@ -123,7 +123,7 @@ public:
 
     void setObserver(EventObserver o) { observer_ = std::move(o); }
 
-private:
+  private:
     EventObserver observer_;
     std::vector<LogLine> lines_;
     bool echo_ = false;

@@ -26,8 +26,10 @@ Runner::~Runner() {
 }
 
 void Runner::run(engine::Scene* scene) {
-    if (director_->getRunningScene()) director_->replaceScene(scene);
-    else director_->runWithScene(scene);
+    if (director_->getRunningScene())
+        director_->replaceScene(scene);
+    else
+        director_->runWithScene(scene);
     frames(1);
 }
 

@@ -15,7 +15,7 @@ namespace headless {
 // drives it like a player: touches in design points, keys, the app going to
 // the background and back, and time in frames of exactly 1/60 s.
 class Runner {
-public:
+  public:
     struct Options {
         std::string assetRoot;  // empty: no asset files (every picture is 0 x 0)
         std::uint64_t seed = 1;
@@ -69,7 +69,7 @@ public:
     void background();
     void foreground();
 
-private:
+  private:
     void touch(engine::TouchPhase phase, float x, float y);
     Options options_;
     std::unique_ptr<engine::DirectoryAssets> assets_;

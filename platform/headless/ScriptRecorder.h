@@ -14,7 +14,7 @@ namespace headless {
 // one ("frames N"), then the event in design points ("down X Y", "key back",
 // "background", ...). Output is flushed after every line.
 class ScriptRecorder {
-public:
+  public:
     explicit ScriptRecorder(std::ostream& out);
     // `frame` is the scene runner's frame count when the event arrives.
     void touch(engine::TouchPhase phase, engine::Vec2 design, std::uint64_t frame);
@@ -22,7 +22,7 @@ public:
     void background(std::uint64_t frame);
     void foreground(std::uint64_t frame);
 
-private:
+  private:
     void line(std::uint64_t frame, const std::string& text);
     std::ostream& out_;
     std::uint64_t lastFrame_ = 0;

@@ -239,7 +239,8 @@ void DesktopPlatform::handleEvent(const SDL_Event& e) {
         case SDL_KEYUP:
             if ((e.key.keysym.sym == SDLK_ESCAPE || e.key.keysym.sym == SDLK_AC_BACK) && !covered &&
                 director_) {
-                if (recorder_) recorder_->keyReleased(engine::KeyCode::Back, director_->frameCount());
+                if (recorder_)
+                    recorder_->keyReleased(engine::KeyCode::Back, director_->frameCount());
                 director_->handleKeyReleased(engine::KeyCode::Back);
             }
             break;

@@ -5,14 +5,14 @@
 // Stands in for a room that is not built yet, so every route of the game
 // leads somewhere: a plain screen named for the room, with the back key.
 class RoomPlaceholder : public SceneFrame {
-public:
+  public:
     bool init() override;
     bool onTouchBegan(engine::Touch* touch, engine::Event* event) override;
     void onTouchMoved(engine::Touch*, engine::Event*) override {}
     void onTouchEnded(engine::Touch*, engine::Event*) override {}
 };
 
-#define GLINTWICK_ROOM_PLACEHOLDER(Class)       \
-    class Class : public RoomPlaceholder {      \
-        GLINTWICK_SCENE_CLASS(Class)            \
+#define GLINTWICK_ROOM_PLACEHOLDER(Class)  \
+    class Class : public RoomPlaceholder { \
+        GLINTWICK_SCENE_CLASS(Class)       \
     };

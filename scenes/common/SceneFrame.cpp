@@ -30,7 +30,9 @@ bool SceneFrame::beginSetUp(Banner banner, bool backKeyLater) {
 void SceneFrame::listenForTouches() {
     auto* listener = engine::TouchListener::create();
     listener->setSwallowTouches(false);
-    listener->onTouchBegan = [this](engine::Touch* t, engine::Event* e) { return onTouchBegan(t, e); };
+    listener->onTouchBegan = [this](engine::Touch* t, engine::Event* e) {
+        return onTouchBegan(t, e);
+    };
     listener->onTouchEnded = [this](engine::Touch* t, engine::Event* e) { onTouchEnded(t, e); };
     listener->onTouchMoved = [this](engine::Touch* t, engine::Event* e) { onTouchMoved(t, e); };
     listener->onTouchCancelled = [this](engine::Touch* t, engine::Event* e) {
@@ -41,7 +43,9 @@ void SceneFrame::listenForTouches() {
 
 void SceneFrame::listenForBackKey() {
     auto* keys = engine::KeyListener::create();
-    keys->onKeyReleased = [this](engine::KeyCode code, engine::Event* e) { onKeyReleased(code, e); };
+    keys->onKeyReleased = [this](engine::KeyCode code, engine::Event* e) {
+        onKeyReleased(code, e);
+    };
     addEventListener(keys);
 }
 

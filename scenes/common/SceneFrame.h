@@ -13,7 +13,7 @@
 // its set-up (banner call, touch and back-key listeners), the back key, the
 // sparkle effect and the frame-animation maker.
 class SceneFrame : public engine::Layer {
-public:
+  public:
     // The banner call a scene makes during its set-up.
     enum class Banner { None, Show, Hide };
 
@@ -30,7 +30,7 @@ public:
     // A touch the system cancels changes nothing, in every scene.
     void onTouchCancelled(engine::Touch* touch, engine::Event* event) override;
 
-protected:
+  protected:
     // Set-up steps 1 to 5 (base set-up, banner, visible size, the one-touch
     // listener, and the back key unless `backKeyLater`). Returns false only
     // when the base layer's set-up fails.
@@ -71,8 +71,14 @@ engine::Scene* createSceneWith() {
     return scene;
 }
 
-#define GLINTWICK_SCENE_CLASS(Class)                                       \
-public:                                                                     \
-    static engine::Scene* createScene() { return createSceneWith<Class>(); } \
-    static Class* create() { return createLayer<Class>(); }                 \
-    const char* typeName() const override { return #Class; }
+#define GLINTWICK_SCENE_CLASS(Class)        \
+  public:                                   \
+    static engine::Scene* createScene() {   \
+        return createSceneWith<Class>();    \
+    }                                       \
+    static Class* create() {                \
+        return createLayer<Class>();        \
+    }                                       \
+    const char* typeName() const override { \
+        return #Class;                      \
+    }

@@ -73,10 +73,17 @@ void LoadingScene::changeTime(float) {
 void LoadingScene::goToNextScene() {
     Scene* next = nullptr;
     switch (sceneNum) {
-        case 1: next = ReceptionScene::createScene(); break;
-        case 2: next = BathroomScene::createScene(); break;
-        case 3: next = MainScene::createScene(); break;
-        default: return;  // only 1, 2 and 3 are ever set
+        case 1:
+            next = ReceptionScene::createScene();
+            break;
+        case 2:
+            next = BathroomScene::createScene();
+            break;
+        case 3:
+            next = MainScene::createScene();
+            break;
+        default:
+            return;  // only 1, 2 and 3 are ever set
     }
     Director::current()->replaceScene(TransitionCrossFade::create(0.5f, next));
 }

@@ -9,7 +9,7 @@
 class LoadingScene : public SceneFrame {
     GLINTWICK_SCENE_CLASS(LoadingScene)
 
-public:
+  public:
     // The scene the next loading screen opens: 1 reception, 2 bathroom, 3 title.
     static int sceneNum;
     // The running countdown, shared by all loading screens.

@@ -29,7 +29,8 @@ bool MainScene::init() {
     audio.stopBackgroundMusic(false);
     audio.playBackgroundMusic("sounds/mainmusic.mp3", true);
 
-    background = place(this, "main page/bg.png", {visibleSize.width / 2, visibleSize.height / 2}, 0);
+    background =
+        place(this, "main page/bg.png", {visibleSize.width / 2, visibleSize.height / 2}, 0);
 
     title = place(this, "main page/title.png", {261, 373}, 11);
     title->runAction(RepeatForever::create(
@@ -58,10 +59,14 @@ bool MainScene::init() {
     auto* character = place(this, "main page/character/character.png", {664, 289}, 1);
     eyeLens = place(character, "main page/character/eye-lens.png", {131, 358}, -1);
     eyeLens->runAction(RepeatForever::create(Sequence::create({
-        MoveTo::create(0.5f, {128, 358}), DelayTime::create(3),  //
-        MoveTo::create(0.5f, {131, 358}), DelayTime::create(3),  //
-        MoveTo::create(0.5f, {134, 358}), DelayTime::create(3),  //
-        MoveTo::create(0.5f, {131, 358}), DelayTime::create(3),
+        MoveTo::create(0.5f, {128, 358}),
+        DelayTime::create(3),  //
+        MoveTo::create(0.5f, {131, 358}),
+        DelayTime::create(3),  //
+        MoveTo::create(0.5f, {134, 358}),
+        DelayTime::create(3),  //
+        MoveTo::create(0.5f, {131, 358}),
+        DelayTime::create(3),
     })));
     eyeBall = place(character, "main page/character/eye-ball.png", {130, 359}, -2);
     lips = place(character, "main page/character/lips.png", {130, 286}, 2);
@@ -73,11 +78,18 @@ bool MainScene::init() {
     smile = place(character, "main page/character/smile.png", {130, 286}, 2);
     smile->setVisible(false);
 
-    const std::pair<Node*, const char*> names[] = {
-        {background, "background"}, {title, "title"}, {playButton, "playButton"},
-        {rateButton, "rateButton"}, {moreGamesButton, "moreGamesButton"}, {playLabel, "playLabel"},
-        {eyeLens, "eyeLens"}, {eyeBall, "eyeBall"}, {lips, "lips"}, {smile, "smile"},
-        {arm1, "arm1"}, {arm2, "arm2"}};
+    const std::pair<Node*, const char*> names[] = {{background, "background"},
+                                                   {title, "title"},
+                                                   {playButton, "playButton"},
+                                                   {rateButton, "rateButton"},
+                                                   {moreGamesButton, "moreGamesButton"},
+                                                   {playLabel, "playLabel"},
+                                                   {eyeLens, "eyeLens"},
+                                                   {eyeBall, "eyeBall"},
+                                                   {lips, "lips"},
+                                                   {smile, "smile"},
+                                                   {arm1, "arm1"},
+                                                   {arm2, "arm2"}};
     for (const auto& [node, name] : names) node->setName(name);
 
     mouthTicks = 0;

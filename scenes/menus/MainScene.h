@@ -9,7 +9,7 @@
 class MainScene : public SceneFrame {
     GLINTWICK_SCENE_CLASS(MainScene)
 
-public:
+  public:
     bool init() override;
     bool onTouchBegan(engine::Touch* touch, engine::Event* event) override;
     void onTouchMoved(engine::Touch* touch, engine::Event* event) override;

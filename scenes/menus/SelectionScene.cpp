@@ -24,12 +24,18 @@ FiniteAction* arrowPulse() {
 
 Scene* SelectionScene::roomForCard(int n) {
     switch (n) {
-        case 1: return DressupScene::createScene();
-        case 2: return ReceptionScene::createScene();
-        case 3: return BedroomScene::createScene();
-        case 4: return LaundryScene::createScene();
-        case 5: return BathroomScene::createScene();
-        default: return PoolCleaningScene::createScene();
+        case 1:
+            return DressupScene::createScene();
+        case 2:
+            return ReceptionScene::createScene();
+        case 3:
+            return BedroomScene::createScene();
+        case 4:
+            return LaundryScene::createScene();
+        case 5:
+            return BathroomScene::createScene();
+        default:
+            return PoolCleaningScene::createScene();
     }
 }
 
@@ -50,15 +56,15 @@ bool SelectionScene::init() {
     }
     cardIndex = 1;
 
-    nextCardButton = MenuItemImage::create("selection page/next-button.png",
-                                           "selection page/next-button.png",
-                                           [this](Object* s) { nextCardStep(s); });
+    nextCardButton =
+        MenuItemImage::create("selection page/next-button.png", "selection page/next-button.png",
+                              [this](Object* s) { nextCardStep(s); });
     nextCardButton->setPosition(867.80f, 277.83f);
     nextCardButton->runAction(RepeatForever::create(arrowPulse()));
 
-    prevCardButton = MenuItemImage::create("selection page/back-button.png",
-                                           "selection page/back-button.png",
-                                           [this](Object* s) { previousCardStep(s); });
+    prevCardButton =
+        MenuItemImage::create("selection page/back-button.png", "selection page/back-button.png",
+                              [this](Object* s) { previousCardStep(s); });
     prevCardButton->setPosition(83.06f, 277.83f);
     prevCardButton->runAction(RepeatForever::create(arrowPulse()));
     prevCardButton->setVisible(false);

@@ -9,7 +9,7 @@
 class SelectionScene : public SceneFrame {
     GLINTWICK_SCENE_CLASS(SelectionScene)
 
-public:
+  public:
     static constexpr int kCardCount = 6;
 
     bool init() override;
@@ -29,7 +29,7 @@ public:
     engine::MenuItemImage* prevCardButton = nullptr;
     engine::Menu* buttonMenu = nullptr;
 
-private:
+  private:
     engine::Sprite* card(int n) const { return cards[n - 1]; }
     void slide(int n, float x);
     void stopAllCards();

@@ -9,10 +9,10 @@
 #include <string>
 
 #include "engine/assets/FileSystem.h"
+#include "engine/assets/MemoryAssets.h"
 #include "engine/core/Log.h"
 #include "engine/core/Math.h"
 #include "engine/render/DrawList.h"
-#include "engine/assets/MemoryAssets.h"
 #include "engine/render/Image.h"
 #include "platform/sdl/GlWindow.h"
 

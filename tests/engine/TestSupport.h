@@ -12,7 +12,7 @@ namespace testing_support {
 
 // A temporary asset folder with solid-colour PNGs of chosen sizes.
 class TempAssets {
-public:
+  public:
     TempAssets();
     ~TempAssets();
     TempAssets(const TempAssets&) = delete;
@@ -23,7 +23,7 @@ public:
     void file(const std::string& path, const std::string& content);
     const std::string& root() const { return root_; }
 
-private:
+  private:
     std::string root_;
 };
 
@@ -31,7 +31,8 @@ private:
 struct Harness {
     TempAssets assets;
     headless::Runner runner;
-    explicit Harness(std::initializer_list<std::pair<std::string, std::pair<int, int>>> pictures = {});
+    explicit Harness(
+        std::initializer_list<std::pair<std::string, std::pair<int, int>>> pictures = {});
     engine::Director& director() { return runner.director(); }
 };
 

@@ -54,14 +54,20 @@ TEST_P(ActionValues, MiddleAndExactEnd) {
 INSTANTIATE_TEST_SUITE_P(
     All, ActionValues,
     ::testing::Values(
-        ValueCase{"move_to", [] { return MoveTo::create(1, {100, 50}); }, nullptr,
-                  [](Node* n) { return n->getPositionX(); }, 50, 100, 1},
-        ValueCase{"move_to_y", [] { return MoveTo::create(1, {100, 50}); },
+        ValueCase{"move_to",
+                  [] {
+                      return MoveTo::create(1, {100, 50});
+                  },
+                  nullptr, [](Node* n) { return n->getPositionX(); }, 50, 100, 1},
+        ValueCase{"move_to_y",
+                  [] {
+                      return MoveTo::create(1, {100, 50});
+                  },
                   [](Node* n) { n->setPosition(0, 263); },
                   [](Node* n) { return n->getPositionY(); }, 156.5f, 50, 1},
         ValueCase{"rotate_to", [] { return RotateTo::create(0.5f, -2); },
-                  [](Node* n) { n->setRotation(2); }, [](Node* n) { return n->getRotation(); },
-                  0, -2, 0.5f},
+                  [](Node* n) { n->setRotation(2); }, [](Node* n) { return n->getRotation(); }, 0,
+                  -2, 0.5f},
         ValueCase{"rotate_to_short_way", [] { return RotateTo::create(1, 10); },
                   [](Node* n) { n->setRotation(350); }, [](Node* n) { return n->getRotation(); },
                   360, 370, 1},
@@ -77,11 +83,12 @@ INSTANTIATE_TEST_SUITE_P(
                   0.75f, 0.8f, 0.2f},
         ValueCase{"fade_out", [] { return FadeOut::create(1); }, nullptr,
                   [](Node* n) { return static_cast<float>(n->getOpacity()); }, 128, 0, 1},
-        ValueCase{"fade_in", [] { return FadeIn::create(1); },
-                  [](Node* n) { n->setOpacity(0); },
+        ValueCase{"fade_in", [] { return FadeIn::create(1); }, [](Node* n) { n->setOpacity(0); },
                   [](Node* n) { return static_cast<float>(n->getOpacity()); }, 128, 255, 1},
         ValueCase{"elastic_out_0_3",
-                  [] { return EaseElasticOut::create(MoveTo::create(1, {480, 0}), 0.3f); },
+                  [] {
+                      return EaseElasticOut::create(MoveTo::create(1, {480, 0}), 0.3f);
+                  },
                   [](Node* n) { n->setPosition(1480, 0); },
                   // ease(0.5) = 2^-5 * sin((0.5 - 0.075) * 2pi / 0.3) + 1 = 1 + 0.5 / 32
                   [](Node* n) { return n->getPositionX(); }, 1480 - 1000 * 1.015625f, 480, 1}),
@@ -164,9 +171,9 @@ TEST_F(ActionFixture, StoppingAnotherNodesActionsMidSqueezeKeepsItsScale) {
     // A card's squash is stopped by an arrow press: no call back, scale kept.
     bool opened = false;
     node->setScale(0.7f);
-    node->runAction(Sequence::create({ScaleTo::create(0.2f, 0.7f, 0.8f),
-                                      ScaleTo::create(0.2f, 0.8f, 0.7f), ScaleTo::create(0.2f, 0.7f),
-                                      CallFunc::create([&] { opened = true; })}));
+    node->runAction(
+        Sequence::create({ScaleTo::create(0.2f, 0.7f, 0.8f), ScaleTo::create(0.2f, 0.8f, 0.7f),
+                          ScaleTo::create(0.2f, 0.7f), CallFunc::create([&] { opened = true; })}));
     seconds(0.3);
     const float sx = node->getScaleX(), sy = node->getScaleY();
     node->stopAllActions();
@@ -199,8 +206,10 @@ TEST(Actions, AnimateShowsEachFrameForItsDelay) {
     testing_support::Harness h({{"powder.png", {20, 10}}});
     auto* tex = h.director().textureCache().get("powder.png").get();
     auto& cache = h.director().spriteFrameCache();
-    cache.addSpriteFrame(SpriteFrame::create(tex, {0, 0, 10, 10}, false, {}, {10, 10}), "powder1.png");
-    cache.addSpriteFrame(SpriteFrame::create(tex, {10, 0, 10, 10}, false, {}, {10, 10}), "powder2.png");
+    cache.addSpriteFrame(SpriteFrame::create(tex, {0, 0, 10, 10}, false, {}, {10, 10}),
+                         "powder1.png");
+    cache.addSpriteFrame(SpriteFrame::create(tex, {10, 0, 10, 10}, false, {}, {10, 10}),
+                         "powder2.png");
     auto* scene = Scene::create();
     auto* s = Sprite::createWithSpriteFrameName("powder1.png");
     scene->addChild(s);

@@ -45,8 +45,8 @@ TEST_P(BoundingBox, IsTheTransformedContentHull) {
     n->setAnchorPoint(c.anchor);
     n->setScale(c.scaleX, c.scaleY);
     n->setRotation(c.rotation);
-    expectRect(n->getBoundingBox(), c.expected.origin.x, c.expected.origin.y,
-               c.expected.size.width, c.expected.size.height);
+    expectRect(n->getBoundingBox(), c.expected.origin.x, c.expected.origin.y, c.expected.size.width,
+               c.expected.size.height);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -57,7 +57,12 @@ INSTANTIATE_TEST_SUITE_P(
         BoxCase{"scaled_about_anchor", {480, 320}, {0.5f, 0.5f}, 0.7f, 0.8f, 0, {445, 300, 70, 40}},
         BoxCase{"negative_scale_mirrors", {0, 0}, {0, 0}, -1, 1, 0, {-100, 0, 100, 50}},
         BoxCase{"rotated_90_clockwise", {0, 0}, {0, 0}, 1, 1, 90, {0, -100, 50, 100}},
-        BoxCase{"rotated_45_hull", {0, 0}, {0.5f, 0.5f}, 1, 1, 45,
+        BoxCase{"rotated_45_hull",
+                {0, 0},
+                {0.5f, 0.5f},
+                1,
+                1,
+                45,
                 {-53.033f, -53.033f, 106.066f, 106.066f}},
         BoxCase{"top_anchor_hangs_down", {200, 300}, {0.55f, 1}, 1, 1, 0, {145, 250, 100, 50}}),
     [](const auto& p) { return std::string(p.param.name); });
@@ -101,8 +106,12 @@ TEST(NodeSpace, HiddenNodeKeepsItsBoundingBox) {
 // Draw order: z first, insertion order among equals (later on top), negative z
 // before the parent's own picture.
 TEST(DrawOrder, ZThenInsertionWithNegativeChildrenBehindTheParent) {
-    testing_support::Harness h({{"a.png", {4, 4}}, {"b.png", {4, 4}}, {"c.png", {4, 4}},
-                                {"d.png", {4, 4}}, {"p.png", {4, 4}}, {"e.png", {4, 4}}});
+    testing_support::Harness h({{"a.png", {4, 4}},
+                                {"b.png", {4, 4}},
+                                {"c.png", {4, 4}},
+                                {"d.png", {4, 4}},
+                                {"p.png", {4, 4}},
+                                {"e.png", {4, 4}}});
     auto* scene = engine::Scene::create();
     auto* parent = engine::Sprite::create("p.png");
     scene->addChild(parent, 1);
@@ -116,7 +125,8 @@ TEST(DrawOrder, ZThenInsertionWithNegativeChildrenBehindTheParent) {
 
     std::vector<std::string> order;
     for (const auto& q : h.director().lastDrawList().quads()) order.push_back(q.texture->path());
-    EXPECT_EQ(order, (std::vector<std::string>{"e.png", "b.png", "p.png", "d.png", "a.png", "c.png"}));
+    EXPECT_EQ(order,
+              (std::vector<std::string>{"e.png", "b.png", "p.png", "d.png", "a.png", "c.png"}));
 
     // Re-ordering counts as a new arrival among equals.
     e->setLocalZOrder(1);

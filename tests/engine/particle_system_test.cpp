@@ -54,7 +54,7 @@ TEST_F(Particles, AShortEmissionMakesRateTimesDurationParticlesThatThenDie) {
     h.runner.advance(0.25);
     EXPECT_FALSE(ps->isActive());
     EXPECT_NEAR(static_cast<double>(ps->getParticleCount()), 200, 25);  // the first may die already
-    h.runner.advance(1.1);  // longest life 1 s
+    h.runner.advance(1.1);                                              // longest life 1 s
     EXPECT_EQ(ps->getParticleCount(), 0u);
 }
 

@@ -23,10 +23,12 @@ struct RunnerFixture : ::testing::Test {
 
 TEST_F(RunnerFixture, ShortTimerCatchesUpOncePerWholeInterval) {
     int fired = 0;
-    node->schedule([&](float dt) {
-        ++fired;
-        EXPECT_EQ(dt, 0.01f);
-    }, 0.01f, "countdown");
+    node->schedule(
+        [&](float dt) {
+            ++fired;
+            EXPECT_EQ(dt, 0.01f);
+        },
+        0.01f, "countdown");
     runner.frames(720);  // 12 s of 60 fps frames
     EXPECT_EQ(fired, 1200);
     runner.frames(1);
@@ -35,9 +37,11 @@ TEST_F(RunnerFixture, ShortTimerCatchesUpOncePerWholeInterval) {
 
 TEST_F(RunnerFixture, TimerStoppedFromItsOwnCallbackFiresNoMoreInThatFrame) {
     int fired = 0;
-    node->schedule([&](float) {
-        if (++fired == 3) node->unscheduleAllCallbacks();
-    }, 0.001f, "burst");
+    node->schedule(
+        [&](float) {
+            if (++fired == 3) node->unscheduleAllCallbacks();
+        },
+        0.001f, "burst");
     runner.frames(1);  // 16 intervals have passed, but the third firing stops it
     EXPECT_EQ(fired, 3);
     runner.frames(10);
@@ -155,12 +159,11 @@ TEST_P(Transitions, RunHalfWayThenHandOverWithoutInput) {
 
 INSTANTIATE_TEST_SUITE_P(
     Kinds, Transitions,
-    ::testing::Values(TransitionCase{"cross_fade",
-                                     [](Scene* s) { return TransitionCrossFade::create(0.5f, s); },
-                                     false},
-                      TransitionCase{"horizontal_wipe",
-                                     [](Scene* s) { return TransitionHorizontalWipe::create(0.5f, s); },
-                                     true}),
+    ::testing::Values(
+        TransitionCase{"cross_fade", [](Scene* s) { return TransitionCrossFade::create(0.5f, s); },
+                       false},
+        TransitionCase{"horizontal_wipe",
+                       [](Scene* s) { return TransitionHorizontalWipe::create(0.5f, s); }, true}),
     [](const auto& p) { return std::string(p.param.name); });
 
 TEST(Scenes, AReplacementDuringATransitionEndsItCleanly) {

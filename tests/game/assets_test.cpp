@@ -36,10 +36,18 @@ const std::map<std::string, std::pair<int, int>> kFamilies = {
 
 // Assets of rooms that are not built yet: allowed to be unused until then.
 const std::vector<std::string> kWaitingForTheirRoom = {
-    "bathroom/", "laundry scene/", "home.png",
-    "pool cleaning scene/", "bedroom scene/", "sounds/tools_picked.mp3", "sounds/grasscutter.wav",
-    "sounds/tool_back_to_place.mp3", "sounds/wahmachine.mp3", "sounds/sparkle.wav",
-    "sounds/shower.wav", "sounds/metal_bin_lid_close.mp3",
+    "bathroom/",
+    "laundry scene/",
+    "home.png",
+    "pool cleaning scene/",
+    "bedroom scene/",
+    "sounds/tools_picked.mp3",
+    "sounds/grasscutter.wav",
+    "sounds/tool_back_to_place.mp3",
+    "sounds/wahmachine.mp3",
+    "sounds/sparkle.wav",
+    "sounds/shower.wav",
+    "sounds/metal_bin_lid_close.mp3",
 };
 
 std::string readFile(const fs::path& p) {
@@ -74,7 +82,8 @@ std::set<std::string> namedByCode(std::vector<std::string>* unknownFamilies) {
     std::set<std::string> out;
 
     for (const char* dir : {"scenes", "app", "host"}) {
-        for (const auto& e : fs::recursive_directory_iterator(fs::path(GLINTWICK_SOURCE_DIR) / dir)) {
+        for (const auto& e :
+             fs::recursive_directory_iterator(fs::path(GLINTWICK_SOURCE_DIR) / dir)) {
             if (!e.is_regular_file()) continue;
             const std::string text = readFile(e.path());
             for (const std::string& path : assetLiterals(text)) {
@@ -171,8 +180,9 @@ TEST(Assets, NothingCommittedIsUnusedAndAllStaysSmall) {
         total += e.file_size();
         const std::string rel = fs::relative(e.path(), GLINTWICK_ASSETS).generic_string();
         if (rel == "LICENSES.md" || used.count(rel)) continue;
-        const bool waiting = std::any_of(kWaitingForTheirRoom.begin(), kWaitingForTheirRoom.end(),
-                                         [&](const std::string& p) { return rel.rfind(p, 0) == 0; });
+        const bool waiting =
+            std::any_of(kWaitingForTheirRoom.begin(), kWaitingForTheirRoom.end(),
+                        [&](const std::string& p) { return rel.rfind(p, 0) == 0; });
         EXPECT_TRUE(waiting) << rel << " is not used by any screen";
     }
     EXPECT_LT(total, 20u * 1024 * 1024);

@@ -253,7 +253,8 @@ TEST_F(Dressup, EachButtonShowsPictures2To5ThenPicture1Again) {
             press(scene->*k.button);
             const engine::Sprite* now = scene->*k.worn;
             EXPECT_EQ(now->pictureName(), picture(k, expected)) << k.name;
-            EXPECT_EQ(before->getParent(), nullptr) << k.name << ": the old one leaves the character";
+            EXPECT_EQ(before->getParent(), nullptr)
+                << k.name << ": the old one leaves the character";
             EXPECT_EQ(now->getParent(), scene->character);
             EXPECT_EQ(now->getPosition(), k.position);
             EXPECT_EQ(now->getLocalZOrder(), k.z);

@@ -13,8 +13,10 @@ struct Loading : GameFixture {
         scene = dynamic_cast<LoadingScene*>(s->getChildren().front().get());
         ASSERT_NE(scene, nullptr);
         // Handed over without drawing a frame, so no tick has run yet.
-        if (director().getRunningScene()) director().replaceScene(s);
-        else director().runWithScene(s);
+        if (director().getRunningScene())
+            director().replaceScene(s);
+        else
+            director().runWithScene(s);
     }
     // Advances frame by frame until the scene changes; returns the frames taken.
     int framesUntilItLeaves(int limit = 2000) {

@@ -49,11 +49,12 @@ TEST(HeadlessPlayer, ABadLineStopsTheRunNamingTheLine) {
         const char* script;
         const char* message;
     };
-    for (const Case c : {Case{"wait 1\njump 3\n", "script line 2: unknown command 'jump'"},
-                         Case{"tap 10\n", "script line 1: usage: tap X Y"},
-                         Case{"wait -1\n", "script line 1: usage: wait SECONDS"},
-                         Case{"drag 1 2 3 4 0\n", "script line 1: usage: drag X1 Y1 X2 Y2 N"},
-                         Case{"host answer isInterstialClosed maybe\n", "script line 1: usage: host"}}) {
+    for (const Case c :
+         {Case{"wait 1\njump 3\n", "script line 2: unknown command 'jump'"},
+          Case{"tap 10\n", "script line 1: usage: tap X Y"},
+          Case{"wait -1\n", "script line 1: usage: wait SECONDS"},
+          Case{"drag 1 2 3 4 0\n", "script line 1: usage: drag X1 Y1 X2 Y2 N"},
+          Case{"host answer isInterstialClosed maybe\n", "script line 1: usage: host"}}) {
         int status = 0;
         std::string errors;
         play(c.script, &status, &errors);
@@ -64,7 +65,8 @@ TEST(HeadlessPlayer, ABadLineStopsTheRunNamingTheLine) {
 
 TEST(HeadlessPlayer, HostAnswersAndMissingMethodsApplyFromThenOn) {
     const std::string out = play(
-        "host missing showExitDialogue\nkey back\nhost answer isInterstialClosed true\nquit\nkey back\n");
+        "host missing showExitDialogue\nkey back\nhost answer isInterstialClosed true\nquit\nkey "
+        "back\n");
     EXPECT_EQ(out.find("host showExitDialogue"), std::string::npos);
     EXPECT_NE(out.find("log You pressed back button"), std::string::npos);
 }
@@ -84,12 +86,14 @@ TEST(HeadlessPlayer, TheProgramRunsAScriptFromAFileAndFromStandardInput) {
         return out;
     };
     int status = 0;
-    const std::string fromFile = run(std::string(binary) + " --headless --assets '" GLINTWICK_ASSETS
-                                     "' --script " + script, &status);
+    const std::string fromFile =
+        run(std::string(binary) + " --headless --assets '" GLINTWICK_ASSETS "' --script " + script,
+            &status);
     EXPECT_EQ(status, 0);
     EXPECT_NE(fromFile.find("0.000 scene MainScene"), std::string::npos);
     const std::string fromStdin = run("printf 'wait 5.5\\nbogus\\n' | " + std::string(binary) +
-                                      " --headless --assets '" GLINTWICK_ASSETS "' 2>&1", &status);
+                                          " --headless --assets '" GLINTWICK_ASSETS "' 2>&1",
+                                      &status);
     EXPECT_NE(status, 0);
     EXPECT_NE(fromStdin.find("script line 2: unknown command 'bogus'"), std::string::npos);
     EXPECT_EQ(fromFile, fromStdin.substr(0, fromFile.size()));
@@ -102,7 +106,7 @@ namespace {
 // Each card, in its own run: the room's scene line 0.6 s after the touch.
 TEST(HeadlessPlayerRoutes, EveryCardOpensItsRoomAfterTheSquash) {
     const char* rooms[] = {"DressupScene", "ReceptionScene", "BedroomScene",
-                           "LaundryScene", "BathroomScene", "PoolCleaningScene"};
+                           "LaundryScene", "BathroomScene",  "PoolCleaningScene"};
     for (int card = 1; card <= 6; ++card) {
         std::string script = "tap 220 201\nwait 0.5\n";
         for (int i = 1; i < card; ++i) script += "tap 867.8 277.83\nwait 1.1\n";

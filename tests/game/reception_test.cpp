@@ -534,7 +534,8 @@ TEST_F(Reception, TheRecordedPlaythroughReplaysInTheHeadlessPlayer) {
     runner.setRecorder(nullptr);
 
     // Into the reception by its card, then wait for the wipe to end.
-    const std::string route = "tap 220 201\nwait 0.5\ntap 867.8 277.83\nwait 1.1\ntap 480 263\nwait 1.2\n";
+    const std::string route =
+        "tap 220 201\nwait 0.5\ntap 867.8 277.83\nwait 1.1\ntap 480 263\nwait 1.2\n";
     const std::string script = route + recorded.str();
     if (const char* dir = std::getenv("GLINTWICK_WRITE_SCRIPTS"))
         std::ofstream(std::string(dir) + "/reception-playthrough.txt") << script;
@@ -546,7 +547,8 @@ TEST_F(Reception, TheRecordedPlaythroughReplaysInTheHeadlessPlayer) {
     const std::string text = out.str();
     EXPECT_NE(text.find("scene ReceptionScene"), std::string::npos);
     EXPECT_NE(text.find("show nextButton"), std::string::npos);
-    EXPECT_NE(text.find("scene BedroomScene"), std::string::npos) << text.substr(text.size() - 2000);
+    EXPECT_NE(text.find("scene BedroomScene"), std::string::npos)
+        << text.substr(text.size() - 2000);
 }
 
 }  // namespace

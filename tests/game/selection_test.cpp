@@ -160,10 +160,10 @@ TEST_P(SelectionRoutes, EachCardWipesIntoItsRoom) {
     EXPECT_FALSE(director().isTransitioning());
     EXPECT_EQ(sceneClass(), GetParam().room);
 }
-INSTANTIATE_TEST_SUITE_P(All, SelectionRoutes,
-                         ::testing::Values(CardRoute{1, "DressupScene"}, CardRoute{2, "ReceptionScene"},
-                                           CardRoute{3, "BedroomScene"}, CardRoute{4, "LaundryScene"},
-                                           CardRoute{5, "BathroomScene"},
-                                           CardRoute{6, "PoolCleaningScene"}));
+INSTANTIATE_TEST_SUITE_P(
+    All, SelectionRoutes,
+    ::testing::Values(CardRoute{1, "DressupScene"}, CardRoute{2, "ReceptionScene"},
+                      CardRoute{3, "BedroomScene"}, CardRoute{4, "LaundryScene"},
+                      CardRoute{5, "BathroomScene"}, CardRoute{6, "PoolCleaningScene"}));
 
 }  // namespace

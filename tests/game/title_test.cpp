@@ -103,7 +103,8 @@ TEST_F(Title, RateAndMoreGamesOpenTheirAddressesEachTime) {
     std::vector<std::string> urls;
     for (const auto& c : runner.host().calls())
         if (c.method == "openURL") urls.push_back(*c.arg);
-    const std::string rate = "https://play.google.com/store/apps/details?id=com.quillmoor.glintwick";
+    const std::string rate =
+        "https://play.google.com/store/apps/details?id=com.quillmoor.glintwick";
     const std::string more = "https://play.google.com/store/apps/developer?id=Quillmoor";
     EXPECT_EQ(urls, (std::vector<std::string>{rate, more, rate, more}));
     EXPECT_EQ(runner.audio().countEffect("sounds/btnclick.wav"), 4u);
@@ -114,7 +115,8 @@ TEST_F(Title, RateAndMoreGamesOpenTheirAddressesEachTime) {
 TEST_F(Title, ATouchAwayFromTheButtonsDoesNothing) {
     const auto sounds = runner.audio().calls().size();
     const auto hosts = runner.host().calls().size();
-    for (const engine::Vec2 p : {engine::Vec2{900, 600}, engine::Vec2{664, 289}, engine::Vec2{480, 620}})
+    for (const engine::Vec2 p :
+         {engine::Vec2{900, 600}, engine::Vec2{664, 289}, engine::Vec2{480, 620}})
         runner.tap(p.x, p.y);
     runner.frames(1);
     EXPECT_EQ(runner.audio().calls().size(), sounds);
@@ -140,7 +142,8 @@ TEST(StoreAddresses, HostIsASettingThatTakesOnlyHostNames) {
     ASSERT_TRUE(glintwick::StoreAddresses::setHost("store.example.org"));
     EXPECT_EQ(glintwick::StoreAddresses::rate(),
               "https://store.example.org/store/apps/details?id=com.quillmoor.glintwick");
-    EXPECT_EQ(glintwick::StoreAddresses::build("/p", "id", "a b&c"), "https://store.example.org/p?id=a%20b%26c");
+    EXPECT_EQ(glintwick::StoreAddresses::build("/p", "id", "a b&c"),
+              "https://store.example.org/p?id=a%20b%26c");
     glintwick::StoreAddresses::setHost(before);
 }
 
