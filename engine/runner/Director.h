@@ -73,7 +73,6 @@ class Director {
     void setSceneObserver(std::function<void(Scene*)> observer) {
         sceneObserver_ = std::move(observer);
     }
-    bool isSendCleanupToScene() const { return true; }
     // True while a transition runs; touches reach no scene then.
     bool isTransitioning() const;
 
