@@ -16,6 +16,11 @@ Texture::Texture(std::string path, int width, int height, const AssetSource* sou
     ++gLiveTextures;
 }
 
+Texture::Texture(std::string path, int width, int height, Bytes encoded)
+    : path_(std::move(path)), width_(width), height_(height), encoded_(std::move(encoded)) {
+    ++gLiveTextures;
+}
+
 Texture::Texture(std::string path, Image image)
     : path_(std::move(path)), width_(image.width), height_(image.height) {
     image_ = std::make_unique<Image>(std::move(image));
@@ -32,8 +37,14 @@ std::size_t Texture::liveCount() {
 
 const Image* Texture::pixels() const {
     if (image_) return image_.get();
-    if (!valid() || decodeFailed_ || !source_) return nullptr;
-    auto bytes = source_->read(path_);
+    if (!valid() || decodeFailed_) return nullptr;
+    std::optional<Bytes> bytes;
+    if (!encoded_.empty()) {
+        bytes = std::move(encoded_);
+        encoded_ = Bytes();
+    } else if (source_) {
+        bytes = source_->read(path_);
+    }
     if (bytes) {
         if (auto img = decodePng(*bytes)) {
             if (img->width == width_ && img->height == height_) {
@@ -66,7 +77,8 @@ Ref<Texture> TextureCache::get(const std::string& path) {
     } else {
         if (log_) log_->debug("engine: picture is damaged or not a PNG: \"" + path + "\"");
     }
-    Ref<Texture> tex(new Texture(path, w, h, source_));
+    Ref<Texture> tex(w > 0 ? new Texture(path, w, h, std::move(*bytes))
+                           : new Texture(path, 0, 0, nullptr));
     textures_.emplace(path, tex);
     return tex;
 }

@@ -22,7 +22,11 @@ class LogSink;
 // decodes). A picture that could not be read has size 0 x 0 and no pixels.
 class Texture final : public Object {
   public:
+    // A picture read from `source` when its pixels are first needed.
     Texture(std::string path, int width, int height, const AssetSource* source);
+    // A picture whose file was already read: the encoded bytes are kept until
+    // the first decode, so the file is never read again.
+    Texture(std::string path, int width, int height, Bytes encoded);
     // A texture made from pixels already in memory (embedded particle pictures).
     Texture(std::string path, Image image);
     ~Texture() override;
@@ -48,6 +52,7 @@ class Texture final : public Object {
     int width_ = 0;
     int height_ = 0;
     const AssetSource* source_ = nullptr;
+    mutable Bytes encoded_;
     mutable std::unique_ptr<Image> image_;
     mutable bool decodeFailed_ = false;
 };

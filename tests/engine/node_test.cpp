@@ -4,6 +4,7 @@
 
 #include "TestSupport.h"
 #include "engine/actions/Action.h"
+#include "engine/assets/MemoryAssets.h"
 #include "engine/scene/Sprite.h"
 #include "engine/scene/SpriteList.h"
 
@@ -246,6 +247,37 @@ TEST(Pictures, UnsafePathsAreRefused) {
         EXPECT_FALSE(engine::isSafeRelativePath(p)) << p;
     for (const char* p : {"main page/bg.png", "a..b.png", "sounds/x.wav"})
         EXPECT_TRUE(engine::isSafeRelativePath(p)) << p;
+}
+
+}  // namespace
+
+namespace {
+
+// Counts reads, to show that decoding a cached picture reads no file again.
+class CountingAssets final : public engine::AssetSource {
+  public:
+    explicit CountingAssets(const engine::AssetSource& inner) : inner_(inner) {}
+    std::optional<engine::Bytes> read(std::string_view path) const override {
+        ++reads;
+        return inner_.read(path);
+    }
+    bool exists(std::string_view path) const override { return inner_.exists(path); }
+    mutable int reads = 0;
+
+  private:
+    const engine::AssetSource& inner_;
+};
+
+TEST(Pictures, DecodingACachedPictureReadsItsFileNoMore) {
+    engine::MemoryAssets files;
+    files.addPicture("a.png", engine::solidImage(6, 4, {1, 2, 3, 255}));
+    CountingAssets counted(files);
+    engine::TextureCache cache(&counted, nullptr);
+    engine::Ref<engine::Texture> t = cache.get("a.png");
+    ASSERT_NE(t->pixels(), nullptr);
+    EXPECT_EQ(t->pixels()->width, 6);
+    EXPECT_EQ(t->pixels()->rgba[2], 3);
+    EXPECT_EQ(counted.reads, 1);
 }
 
 }  // namespace
