@@ -36,7 +36,8 @@ std::unique_ptr<GlWindow> GlWindow::create(const Config& config, WindowError* er
                     std::string("video start-up failed: ") + SDL_GetError());
     w->videoStarted_ = true;
     if (!config.offscreen && isDisplaylessDriver(SDL_GetCurrentVideoDriver()))
-        return fail(WindowError::NoDisplay, "no display found");
+        return fail(WindowError::NoDisplay, std::string("only the ") + SDL_GetCurrentVideoDriver() +
+                                                " video driver is available");
 
     SDL_GL_ResetAttributes();
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
