@@ -751,12 +751,12 @@ std::string readText(const std::string& path) {
     return s.str();
 }
 
-// Writes `text` over the committed file when GLINTWICK_WRITE_SCRIPTS is set,
-// and reads the committed file back.
+// The committed file under tests/scripts/. With GLINTWICK_WRITE_SCRIPTS=DIR
+// set, `text` is first written to DIR (DIR = that folder updates it).
 std::string committed(const std::string& name, const std::string& text) {
-    const std::string path = std::string(GLINTWICK_SOURCE_DIR) + "/tests/scripts/" + name;
-    if (std::getenv("GLINTWICK_WRITE_SCRIPTS")) std::ofstream(path, std::ios::binary) << text;
-    return readText(path);
+    if (const char* dir = std::getenv("GLINTWICK_WRITE_SCRIPTS"))
+        std::ofstream(std::string(dir) + "/" + name, std::ios::binary) << text;
+    return readText(std::string(GLINTWICK_SOURCE_DIR) + "/tests/scripts/" + name);
 }
 
 // From the title screen by selection card 6, then the playthrough's touches.
@@ -785,7 +785,7 @@ TEST_F(Pool, ThePlaythroughIsTheCommittedPlayerScriptAndItPrintsTheCommittedOutp
 
     const std::string script = std::string(kRouteToThePool) + recorded.str() + "wait 1\n";
     EXPECT_EQ(committed("pool-playthrough.txt", script), script)
-        << "rerun with GLINTWICK_WRITE_SCRIPTS=1 after a deliberate change";
+        << "after a deliberate change: GLINTWICK_WRITE_SCRIPTS=$PWD/tests/scripts";
 
     std::ostringstream out, err;
     LoadingScene::sceneNum = 1;
@@ -800,7 +800,7 @@ TEST_F(Pool, ThePlaythroughIsTheCommittedPlayerScriptAndItPrintsTheCommittedOutp
         EXPECT_NE(text.find(line), std::string::npos) << line;
     EXPECT_EQ(text.find("engine: picture"), std::string::npos);
     EXPECT_EQ(committed("pool-playthrough.out", text), text)
-        << "rerun with GLINTWICK_WRITE_SCRIPTS=1 after a deliberate change";
+        << "after a deliberate change: GLINTWICK_WRITE_SCRIPTS=$PWD/tests/scripts";
 }
 
 }  // namespace
