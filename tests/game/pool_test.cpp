@@ -804,3 +804,32 @@ TEST_F(Pool, ThePlaythroughIsTheCommittedPlayerScriptAndItPrintsTheCommittedOutp
 }
 
 }  // namespace
+
+namespace {
+
+// The headless player's dump names every member of the room as the room's
+// description does, list entries by list name and number.
+TEST(PoolPlayer, TheDumpNamesEveryMemberOfTheRoom) {
+    LoadingScene::sceneNum = 1;
+    std::ostringstream out, err;
+    glintwick::HeadlessPlayer player({GLINTWICK_ASSETS, 1}, out);
+    std::istringstream script(std::string(kRouteToThePool) + "dump\n");
+    ASSERT_EQ(player.run(script, err), 0) << err.str();
+    const std::string dump = player.dumpJson();
+    std::vector<std::string> names = {"background",   "dirtOverlay", "poolWater",    "poolRipples",
+                                      "web1",         "web2",        "tray",         "cracksButton",
+                                      "fungusButton", "dirtButton",  "webButton",    "grassButton",
+                                      "water",        "shower",      "dirtBrush",    "spotBrush",
+                                      "grassMachine", "webBrush",    "dirtBrushTip", "webBrushTip",
+                                      "waterPipe",    "waterMotor",  "valveSprite",  "dirtPopup",
+                                      "grassPopup",   "webPopup",    "fungusPopup",  "crackPopup",
+                                      "nextButton",   "pointerHand", "waterJet",     "sparkles"};
+    for (const auto& [list, count] : {std::pair{"scrubSpots", 4}, std::pair{"fungusPatches", 9},
+                                      std::pair{"grassTufts", 18}, std::pair{"crackMarks", 4}})
+        for (int i = 1; i <= count; ++i)
+            names.push_back(std::string(list) + "[" + std::to_string(i) + "]");
+    for (const std::string& name : names)
+        EXPECT_NE(dump.find("\"name\":\"" + name + "\""), std::string::npos) << name;
+}
+
+}  // namespace
