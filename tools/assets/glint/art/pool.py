@@ -28,7 +28,7 @@ from ..registry import picture, pictures
 from ..svg import Doc, circle, ellipse, fmt, group, icon, path, polygon, rect, translate
 from . import grime, scenery
 from .reception import hanging_web
-from .style import COLOURS, INK, WHITE, cloud, gloss, rounded, seeded, sparkle
+from .style import COLOURS, INK, WHITE, gloss, rounded, seeded, sparkle
 
 W, H = 960, 640
 WALL_BOTTOM = 390  # design y where the glass wall meets the deck
@@ -149,7 +149,7 @@ def _empty_pool(d: Doc) -> str:
              stroke="#dfe9f2", stroke_width=3),
         path(inside, fill=floor, stroke=INK, stroke_width=3),
         path(inside, fill=f"url(#{pid})", fill_opacity="0.8"),
-        path(inside, fill=back_wall, transform=f"translate(0 0)"),
+        path(inside, fill=back_wall),
         rect(x + 12, y, w - 24, 26, fill=back_wall),
         path(f"M{fmt(x + 40)},{fmt(y + h * 0.55)}H{fmt(x + w - 40)}", stroke="#2f7fb0", stroke_width=6,
              stroke_dasharray="18 12", stroke_linecap="round", stroke_opacity="0.5"),
