@@ -17,13 +17,13 @@ bool SceneFrame::beginBaseSetUp() {
     return true;
 }
 
-bool SceneFrame::beginSetUp(Banner banner, bool backKeyLater) {
+bool SceneFrame::beginSetUp(Banner banner) {
     if (!beginBaseSetUp()) return false;
     if (banner == Banner::Show) showAddBanner();
     if (banner == Banner::Hide) hideAddBanner();
     visibleSize = engine::Director::current()->getVisibleSize();
     listenForTouches();
-    if (!backKeyLater) listenForBackKey();
+    listenForBackKey();
     return true;
 }
 
@@ -53,8 +53,6 @@ void SceneFrame::onKeyReleased(engine::KeyCode code, engine::Event*) {
     if (code == engine::KeyCode::Back) glintwick::hostcalls::showExitDialogue();
     engine::log("You pressed back button");
 }
-
-void SceneFrame::onTouchCancelled(engine::Touch*, engine::Event*) {}
 
 void SceneFrame::showParitcles() {
     engine::Director* d = engine::Director::current();

@@ -27,14 +27,13 @@ class SceneFrame : public engine::Layer {
 
     // Any key writes the log line; the back key asks the host whether to quit.
     void onKeyReleased(engine::KeyCode code, engine::Event* event) override;
-    // A touch the system cancels changes nothing, in every scene.
-    void onTouchCancelled(engine::Touch* touch, engine::Event* event) override;
 
   protected:
     // Set-up steps 1 to 5 (base set-up, banner, visible size, the one-touch
-    // listener, and the back key unless `backKeyLater`). Returns false only
-    // when the base layer's set-up fails.
-    bool beginSetUp(Banner banner, bool backKeyLater = false);
+    // listener, the back key). Returns false only when the base layer's
+    // set-up fails. A key listener only hears keys once set-up is over, so
+    // when in set-up it is turned on makes no difference.
+    bool beginSetUp(Banner banner);
     // The first three steps only, for scenes that make their banner call later.
     bool beginBaseSetUp();
     void listenForTouches();

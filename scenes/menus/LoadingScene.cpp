@@ -14,7 +14,7 @@ int LoadingScene::sceneNum = 1;
 float LoadingScene::currentTime = 12.0f;
 
 bool LoadingScene::init() {
-    if (!beginSetUp(Banner::None, /*backKeyLater=*/true)) return false;
+    if (!beginSetUp(Banner::None)) return false;
     adClosed = false;
     glintwick::hostcalls::requestNewInterstitial();
 
@@ -46,8 +46,6 @@ bool LoadingScene::init() {
     totalTime = 12;
     currentTime = totalTime;
     schedule([this](float dt) { changeTime(dt); }, step, "countdown");
-
-    listenForBackKey();
     return true;
 }
 
@@ -92,8 +90,6 @@ bool LoadingScene::onTouchBegan(Touch*, Event*) {
     Director::current()->pause();
     return true;
 }
-
-void LoadingScene::onTouchMoved(Touch*, Event*) {}
 
 void LoadingScene::onTouchEnded(Touch*, Event*) {
     Director::current()->resume();

@@ -3,18 +3,12 @@
 #include "engine/audio/AudioEngine.h"
 #include "engine/runner/Director.h"
 #include "host/HostActivity.h"
+#include "scenes/common/SceneHelpers.h"
 #include "scenes/menus/SelectionScene.h"
 
 using namespace engine;
 
 namespace {
-
-Sprite* place(Node* parent, const char* picture, Vec2 at, int z) {
-    auto* s = Sprite::create(picture);
-    s->setPosition(at);
-    parent->addChild(s, z);
-    return s;
-}
 
 FiniteAction* pulse() {
     return Sequence::create({ScaleTo::create(0.5f, 1.0f), ScaleTo::create(0.5f, 0.9f)});
@@ -92,16 +86,8 @@ bool MainScene::init() {
                                                    {arm2, "arm2"}};
     for (const auto& [node, name] : names) node->setName(name);
 
-    mouthTicks = 0;
-    schedule([this](float dt) { setCustomerLipsVisibility(dt); }, 5, "mouth");
+    startMouthTimer(this);
     return true;
-}
-
-void MainScene::setCustomerLipsVisibility(float) {
-    ++mouthTicks;
-    const bool even = mouthTicks % 2 == 0;
-    smile->setVisible(even);
-    lips->setVisible(!even);
 }
 
 void MainScene::btnCallBack(Object* sender) {
@@ -125,5 +111,3 @@ void MainScene::openURL(const char* url) {
 bool MainScene::onTouchBegan(Touch*, Event*) {
     return true;
 }
-void MainScene::onTouchMoved(Touch*, Event*) {}
-void MainScene::onTouchEnded(Touch*, Event*) {}

@@ -121,6 +121,3 @@ bool SelectionScene::onTouchBegan(Touch* touch, Event*) {
     }
     return true;
 }
-
-void SelectionScene::onTouchMoved(Touch*, Event*) {}
-void SelectionScene::onTouchEnded(Touch*, Event*) {}

@@ -14,8 +14,6 @@ class SelectionScene : public SceneFrame {
 
     bool init() override;
     bool onTouchBegan(engine::Touch* touch, engine::Event* event) override;
-    void onTouchMoved(engine::Touch* touch, engine::Event* event) override;
-    void onTouchEnded(engine::Touch* touch, engine::Event* event) override;
 
     void nextCardStep(engine::Object* sender);
     void previousCardStep(engine::Object* sender);
