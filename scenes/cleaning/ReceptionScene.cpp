@@ -6,7 +6,6 @@
 
 #include "engine/core/Format.h"
 #include "engine/runner/Director.h"
-#include "scenes/cleaning/BedroomScene.h"
 #include "scenes/cleaning/Cues.h"
 #include "scenes/common/SceneHelpers.h"
 
@@ -155,8 +154,7 @@ bool ReceptionScene::onTouchBegan(Touch* touch, Event*) {
         nextButton->getLocalZOrder() - 1;  // a picked tool rises just under the next button
     for (const Tool& tool : {dirtTool(), spotTool(), paintTool(), webTool()})
         pickTool(tool, p, raised);
-    if (pressNextButton(nextButton, p))
-        Director::current()->replaceScene(BedroomScene::createScene());
+    leaveByNextButton(nextButton, p);  // to the bedroom
     return true;
 }
 

@@ -2,11 +2,8 @@
 
 #include <utility>
 
-#include "engine/audio/AudioEngine.h"
 #include "engine/core/Format.h"
-#include "engine/runner/Director.h"
 #include "scenes/common/SceneHelpers.h"
-#include "scenes/menus/LoadingScene.h"
 
 using namespace engine;
 
@@ -77,12 +74,8 @@ bool DressupScene::onTouchBegan(Touch* touch, Event*) {
         sparkleBurst(sparkles);
         (this->*change)();
     }
-    if (nextButton->isVisible() && nextButton->getBoundingBox().containsPoint(p)) {
-        Director* director = Director::current();
-        director->audio().playEffect("sounds/btnclick.wav");
-        LoadingScene::sceneNum = 1;
-        director->replaceScene(LoadingScene::createScene());
-    }
+    // Through the loading screen (sceneNum 1) to the reception.
+    leaveByNextButton(nextButton, p);
     return true;
 }
 

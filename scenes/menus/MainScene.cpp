@@ -4,7 +4,6 @@
 #include "engine/runner/Director.h"
 #include "host/HostActivity.h"
 #include "scenes/common/SceneHelpers.h"
-#include "scenes/menus/SelectionScene.h"
 
 using namespace engine;
 
@@ -93,8 +92,11 @@ bool MainScene::init() {
 void MainScene::btnCallBack(Object* sender) {
     auto& audio = Director::current()->audio();
     if (sender == playButton) {
+        // Once asked, the room selection is on its way: a second press in
+        // the meantime does nothing.
+        if (hasAskedForNextScene()) return;
         audio.playEffect("sounds/btnclick.wav");
-        Director::current()->replaceScene(SelectionScene::createScene());
+        leaveForNextScene();
     } else if (sender == moreGamesButton) {
         audio.playEffect("sounds/btnclick.wav");
         openURL(glintwick::StoreAddresses::moreGames().c_str());
