@@ -362,7 +362,9 @@ TEST_F(Reception, TheLastDeliveryOpensTheDirtTaskOnlyWhenTheFingerLifts) {
     EXPECT_FALSE(room->itemsStage);
     EXPECT_TRUE(room->dirtReady);
     EXPECT_EQ(sounds(kSparkle), bursts + 1);
-    EXPECT_TRUE(sparkles()->isActive());
+    const engine::ParticleSystem* effect = sparkles();
+    ASSERT_NE(effect, nullptr);
+    EXPECT_TRUE(effect->isActive());
     runner.advance(1.05);
     EXPECT_EQ(room->dirtBrush->getPosition(), ReceptionScene::kDirtBrushIn);
     runner.tap(480, 600);
