@@ -516,7 +516,7 @@ TEST(ReceptionPlayer, TheHeadlessPlayerShowsTheRoomsMembersComingAndGoing) {
 #include <sstream>
 
 #include "app/HeadlessPlayer.h"
-#include "platform/headless/ScriptRecorder.h"
+#include "platform/script/ScriptRecorder.h"
 
 namespace {
 
@@ -524,7 +524,7 @@ namespace {
 // headless player from the title screen: the same room ends the same way.
 TEST_F(Reception, TheRecordedPlaythroughReplaysInTheHeadlessPlayer) {
     std::ostringstream recorded;
-    headless::ScriptRecorder recorder(recorded);
+    script::ScriptRecorder recorder(recorded);
     runner.setRecorder(&recorder);
     tidy();
     scrubAllDirt();
