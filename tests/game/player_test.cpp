@@ -5,7 +5,7 @@
 #include <sstream>
 
 #include "app/HeadlessPlayer.h"
-#include "platform/headless/ScriptRecorder.h"
+#include "platform/script/ScriptRecorder.h"
 #include "scenes/menus/LoadingScene.h"
 
 namespace {
@@ -178,7 +178,7 @@ TEST(HeadlessPlayerRoutes, ALoadingScreenForTheTitleLeavesAbout12SecondsLater) {
 // same frames reach the same place.
 TEST(ScriptRecorder, RecordedInputReplaysHeadless) {
     std::ostringstream script;
-    headless::ScriptRecorder rec(script);
+    script::ScriptRecorder rec(script);
     rec.touch(engine::TouchPhase::Began, {220, 201}, 120);
     rec.touch(engine::TouchPhase::Ended, {220.5f, 200.25f}, 122);
     rec.background(200);

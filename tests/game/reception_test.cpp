@@ -12,7 +12,7 @@
 #include "GameFixture.h"
 #include "app/HeadlessPlayer.h"
 #include "engine/core/Format.h"
-#include "platform/headless/ScriptRecorder.h"
+#include "platform/script/ScriptRecorder.h"
 #include "scenes/cleaning/ReceptionScene.h"
 #include "scenes/cleaning/Tools.h"
 
@@ -391,7 +391,9 @@ TEST_F(Reception, TheLastDeliveryOpensTheDirtTaskOnlyWhenTheFingerLifts) {
     EXPECT_FALSE(room->itemsStage);
     EXPECT_TRUE(room->dirtReady);
     EXPECT_EQ(sounds(kSparkle), bursts + 1);
-    EXPECT_TRUE(sparkles()->isActive());
+    const engine::ParticleSystem* effect = sparkles();
+    ASSERT_NE(effect, nullptr);
+    EXPECT_TRUE(effect->isActive());
     runner.advance(1.05);
     EXPECT_EQ(room->dirtBrush->getPosition(), ReceptionScene::kDirtBrushIn);
     runner.tap(480, 600);
@@ -540,7 +542,7 @@ TEST(ReceptionPlayer, TheHeadlessPlayerShowsTheRoomsMembersComingAndGoing) {
 // headless player from the title screen: the same room ends the same way.
 TEST_F(Reception, TheRecordedPlaythroughReplaysInTheHeadlessPlayer) {
     std::ostringstream recorded;
-    headless::ScriptRecorder recorder(recorded);
+    script::ScriptRecorder recorder(recorded);
     runner.setRecorder(&recorder);
     tidy();
     scrubAllDirt();
