@@ -85,7 +85,7 @@ TEST_F(Loading, MissingHostMethodsStillCountDown) {
     const int frames = framesUntilItLeaves();
     EXPECT_GE(frames, 715);
     EXPECT_LE(frames, 725);
-    EXPECT_FALSE(scene == nullptr);
+    EXPECT_EQ(sceneClass(), "MainScene") << "the countdown's own route";
 }
 
 TEST_F(Loading, AHeldFingerFreezesTheCountdownAndACancelledOneLetsItGoOn) {
