@@ -9,7 +9,7 @@
 #include "engine/core/Format.h"
 #include "engine/runner/Director.h"
 #include "scenes/cleaning/Cues.h"
-#include "scenes/menus/LoadingScene.h"
+#include "scenes/common/SceneHelpers.h"
 
 using namespace engine;
 using namespace cleaning;
@@ -39,13 +39,6 @@ constexpr const char* kShowerResting = "bedroom scene/cracks/spray/shower1.png";
 constexpr const char* kShowerSpraying = "bedroom scene/cracks/spray/shower2.png";
 constexpr const char* kGrassSound = "sounds/grasscutter.wav";
 
-Sprite* place(Node* parent, const std::string& picture, Vec2 at, int z) {
-    auto* s = Sprite::create(picture);
-    s->setPosition(at);
-    parent->addChild(s, z);
-    return s;
-}
-
 Sprite* placeHidden(Node* parent, const std::string& picture, Vec2 at, int z) {
     Sprite* s = place(parent, picture, at, z);
     s->setVisible(false);
@@ -69,10 +62,8 @@ bool PoolCleaningScene::init() {
     const float w = visibleSize.width;
     const float h = visibleSize.height;
 
-    auto* sky = Sprite::create("pool cleaning scene/bg/sky.png");
-    sky->setPosition(w / 2, h - sky->getContentSize().height / 2);
-    addChild(sky, 0);
-    sky->setName("sky");
+    Sprite* sky = place(this, "pool cleaning scene/bg/sky.png", {w / 2, h}, 0, "sky");
+    sky->setPositionY(h - sky->getContentSize().height / 2);  // against the top edge
     background = place(this, "pool cleaning scene/bg/bg.png", {w / 2, h / 2}, 0);
     dirtOverlay = place(this, "pool cleaning scene/dirt/dirt.png", {537.46f, 210}, 0);
     poolWater = place(this, "pool cleaning scene/pool water/1.png", kPoolAt, 0);
@@ -84,9 +75,9 @@ bool PoolCleaningScene::init() {
         MoveTo::create(1, {kPoolAt.x, kPoolAt.y + 6}),
         MoveTo::create(2, {kPoolAt.x, kPoolAt.y - 6}),
     })));
-    place(this, "pool cleaning scene/bg/3.png", {198, 288}, 0)->setName("plant");
-    place(this, "pool cleaning scene/bg/1.png", {788, 334}, 0)->setName("lounger");
-    place(this, "pool cleaning scene/bg/2.png", {734, 444}, 0)->setName("lifebuoy");
+    place(this, "pool cleaning scene/bg/3.png", {198, 288}, 0, "plant");
+    place(this, "pool cleaning scene/bg/1.png", {788, 334}, 0, "lounger");
+    place(this, "pool cleaning scene/bg/2.png", {734, 444}, 0, "lifebuoy");
     web1 = place(this, "pool cleaning scene/web/1.png", {242, 561}, 0);
     web2 = place(this, "pool cleaning scene/web/1.png", {662, 548}, 0);
 
@@ -256,10 +247,8 @@ bool PoolCleaningScene::onTouchBegan(Touch* touch, Event*) {
 
     pickTrayButtons(toolTray(), trayButtons(), p);
 
-    if (pressNextButton(nextButton, p)) {
-        LoadingScene::sceneNum = 3;
-        Director::current()->replaceScene(LoadingScene::createScene());
-    }
+    // Through the loading screen (LoadingScene::sceneNum 3) back to the title.
+    leaveByNextButton(nextButton, p);
     return true;
 }
 

@@ -11,7 +11,7 @@
 #include "GameFixture.h"
 #include "app/HeadlessPlayer.h"
 #include "engine/runner/Transition.h"
-#include "platform/headless/ScriptRecorder.h"
+#include "platform/script/ScriptRecorder.h"
 #include "scenes/cleaning/PoolCleaningScene.h"
 #include "scenes/cleaning/Tools.h"
 
@@ -774,7 +774,7 @@ const char* const kRouteToThePool =
 // script replayed in the headless player prints the committed output.
 TEST_F(Pool, ThePlaythroughIsTheCommittedPlayerScriptAndItPrintsTheCommittedOutput) {
     std::ostringstream recorded;
-    headless::ScriptRecorder recorder(recorded);
+    script::ScriptRecorder recorder(recorded);
     runner.setRecorder(&recorder);
     cleanEverything();
     tapValve();
