@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "engine/render/Image.h"
+#include "platform/sdl/GlDrivers.h"
 #include "platform/sdl/GlWindow.h"
 #include "platform/sdl/GlesRenderer.h"
 
@@ -31,6 +32,7 @@ bool writeOffscreenShot(engine::Director& director, const std::string& file, std
             if (error) *error = "no offscreen GL context: " + message;
             return false;
         }
+        sdl::keepGlDriversLoaded();
         screen.renderer = std::make_unique<sdl::GlesRenderer>(&director.log());
         screen.renderer->setFramebufferSize(config.width, config.height);
     }

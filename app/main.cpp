@@ -19,6 +19,7 @@
 #if GLINTWICK_HAVE_SDL
 #include "app/OffscreenShot.h"
 #include "platform/sdl/DesktopPlatform.h"
+#include "platform/sdl/GlDrivers.h"
 #endif
 
 namespace {
@@ -107,6 +108,22 @@ int runHeadless(const Switches& s) {
     return player.run(file, std::cerr);
 }
 
+#if GLINTWICK_HAVE_SDL
+int runDesktopWindow(const sdl::DesktopOptions& options) {
+    AppDelegate& app = glintwick::nativeStartup();
+    sdl::DesktopApp hooks;
+    hooks.initGLContextAttrs = [&app] { app.initGLContextAttrs(); };
+    // The window and its GL context exist by the time the game launches.
+    hooks.launch = [&app] {
+        sdl::keepGlDriversLoaded();
+        return app.applicationDidFinishLaunching();
+    };
+    hooks.enteredBackground = [&app] { app.applicationDidEnterBackground(); };
+    hooks.willEnterForeground = [&app] { app.applicationWillEnterForeground(); };
+    return sdl::runDesktop(options, hooks);
+}
+#endif
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -122,7 +139,7 @@ int main(int argc, char** argv) {
 #if GLINTWICK_HAVE_SDL
     s.desktop.assetRoot = s.assets;
     s.desktop.seed = s.seed;
-    return sdl::runDesktop(s.desktop, glintwick::nativeStartup());
+    return runDesktopWindow(s.desktop);
 #else
     std::fprintf(stderr,
                  "glintwick: this build has no desktop window; run `glintwick --headless` "

@@ -4,6 +4,8 @@
 #include <fstream>
 #include <sstream>
 
+#include <unistd.h>
+
 #include "app/HeadlessPlayer.h"
 #include "scenes/menus/LoadingScene.h"
 
@@ -213,6 +215,13 @@ TEST(HeadlessPlayer, ALongBadLineIsQuotedShort) {
     EXPECT_LT(errors.size(), 400u);
 }
 
+// A file name of this test's own (ctest runs the tests side by side).
+std::string scratch(const std::string& name) {
+    return ::testing::TempDir() + "/" +
+           ::testing::UnitTest::GetInstance()->current_test_info()->name() + "-" +
+           std::to_string(getpid()) + "-" + name;
+}
+
 // The program as a user runs it: its switches, its messages, its exit status.
 struct ProgramRun {
     int status = -1;
@@ -220,8 +229,7 @@ struct ProgramRun {
 };
 
 ProgramRun runProgram(const std::string& args, const std::string& input = "quit\n") {
-    const std::string dir = ::testing::TempDir();
-    const std::string in = dir + "/program-input.txt", err = dir + "/program-errors.txt";
+    const std::string in = scratch("input.txt"), err = scratch("errors.txt");
     std::ofstream(in) << input;
     const std::string cmd =
         std::string("'") + GLINTWICK_BINARY + "' " + args + " <'" + in + "' 2>'" + err + "'";
@@ -242,7 +250,7 @@ const std::string kAssetsSwitch = "--assets '" GLINTWICK_ASSETS "'";
 
 TEST(GlintwickProgram, ABadSwitchGivesOneLineAndStatus2) {
     const std::string folder = ::testing::TempDir();
-    const std::string script = folder + "/program-script.txt";
+    const std::string script = scratch("script.txt");
     std::ofstream(script) << "quit\n";
     struct Case {
         std::string args;
@@ -293,7 +301,7 @@ TEST(GlintwickProgram, HelpListsTheSwitchesOfBothModes) {
 }
 
 TEST(GlintwickProgram, AMissingAssetsFolderIsSaidAndTheRunGoesOn) {
-    const std::string missing = ::testing::TempDir() + "/no assets here";
+    const std::string missing = scratch("no assets here");
     const ProgramRun r = runProgram("--headless --assets '" + missing + "'", "wait 1\nquit\n");
     EXPECT_EQ(r.status, 0) << r.err;
     EXPECT_NE(r.err.find("assets folder not found: \"" + missing + "\""), std::string::npos)
@@ -306,7 +314,7 @@ TEST(GlintwickProgram, AMissingAssetsFolderIsSaidAndTheRunGoesOn) {
 // sanitizer builds too, where the GL driver's own allocations must not count
 // as leaks of ours).
 TEST(GlintwickProgram, AShotIsWrittenAndTheRunEndsCleanly) {
-    const std::string file = ::testing::TempDir() + "/program-shot.png";
+    const std::string file = scratch("shot.png");
     std::remove(file.c_str());
     const ProgramRun r = runProgram("--headless " + kAssetsSwitch, "shot " + file + "\nquit\n");
     EXPECT_EQ(r.status, 0) << r.err;
