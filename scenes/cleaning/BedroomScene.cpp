@@ -344,8 +344,9 @@ void BedroomScene::removeWaste() {
 
 void BedroomScene::setDirtBrushClick() {
     // Scrubs started in one move event end together; the first callback takes
-    // every patch under a scrub and settles the task, the later ones find
-    // nothing left to do.
+    // every patch under a scrub and settles the task, the later ones only set
+    // the brush straight again after their own rocking.
+    dirtBrush->setRotation(0);
     bool scrubbed = false;
     for (std::size_t i = 0; i < dirtMarks.size();) {
         Sprite* patch = dirtMarks[i];
@@ -358,7 +359,6 @@ void BedroomScene::setDirtBrushClick() {
         scrubbed = true;
     }
     if (!scrubbed) return;
-    dirtBrush->setRotation(0);
     dirtReady = true;
     if (!dirtMarks.empty()) return;
     sparkleBurst(sparkles);

@@ -67,7 +67,7 @@ class Item:
 ITEMS = {
     1: Item("alarm-clock", (821, 374), (44, 44), -70),
     2: Item("duck", (52, 198), (44, 52), 60),
-    3: Item("books", (146, 223), (46, 40), 150),
+    3: Item("books", (146, 223), (44, 40), 150),  # narrow enough to stay clear of its floor place
     4: Item("potted-plant", (731, 542), (40, 46), -85),
     5: Item("lotion-bottle", (844, 382), (34, 60), 95),
     6: Item("bouquet", (879, 385), (44, 66), -60),
