@@ -9,7 +9,7 @@
 #include "engine/core/Format.h"
 #include "engine/runner/Director.h"
 #include "scenes/cleaning/Cues.h"
-#include "scenes/laundry/LaundryScene.h"
+#include "scenes/common/SceneHelpers.h"
 
 using namespace engine;
 using namespace cleaning;
@@ -45,11 +45,10 @@ constexpr Vec2 kWeb2A{604, 478}, kWeb2B{639, 527};
 constexpr const char* kShowerResting = "bedroom scene/cracks/spray/shower1.png";
 constexpr const char* kShowerSpraying = "bedroom scene/cracks/spray/shower2.png";
 
-Sprite* add(Node* parent, const std::string& picture, Vec2 at, int z, bool shown = true) {
-    auto* s = Sprite::create(picture);
-    s->setPosition(at);
-    s->setVisible(shown);
-    parent->addChild(s, z);
+// A sprite placed as `place` does, but hidden until the room shows it.
+Sprite* placeHidden(Node* parent, const std::string& picture, Vec2 at, int z) {
+    Sprite* s = place(parent, picture, at, z);
+    s->setVisible(false);
     return s;
 }
 
@@ -88,20 +87,20 @@ void BedroomScene::buildLayout() {
     const float w = visibleSize.width;
     const float h = visibleSize.height;
 
-    background = add(this, "bedroom scene/bg.png", {w / 2, h / 2}, 0);
+    background = place(this, "bedroom scene/bg.png", {w / 2, h / 2}, 0);
     fillList(this, dirtMarks, kDirtAt,
              [](int) { return std::string("bedroom scene/dirt/dirt.png"); }, true, true, {2, 1});
-    openBin = add(this, "bedroom scene/waste/bin-1.png", {751, 90}, 1, false);
-    closedBin = add(this, "bedroom scene/waste/bin-2.png", {753, 91}, 1);
-    web1 = add(this, "bedroom scene/web/1.png", {871, 582}, 0);
-    web2 = add(this, "bedroom scene/web/2.png", {646, 583}, 0);
+    openBin = placeHidden(this, "bedroom scene/waste/bin-1.png", {751, 90}, 1);
+    closedBin = place(this, "bedroom scene/waste/bin-2.png", {753, 91}, 1);
+    web1 = place(this, "bedroom scene/web/1.png", {871, 582}, 0);
+    web2 = place(this, "bedroom scene/web/2.png", {646, 583}, 0);
 
-    tray = add(this, "bedroom scene/buttons/grid.png", kTrayOut, 5);
-    cracksButton = add(tray, "bedroom scene/buttons/cracks.png", {38.87f, 379}, 0);
-    fungusButton = add(tray, "bedroom scene/buttons/fungus.png", {37.18f, 306}, 0);
-    dirtButton = add(tray, "bedroom scene/buttons/dirt.png", {39.72f, 222}, 0);
-    webButton = add(tray, "bedroom scene/buttons/web.png", {40.56f, 142}, 0);
-    paintButton = add(tray, "bedroom scene/buttons/paint.png", {38.87f, 60}, 0);
+    tray = place(this, "bedroom scene/buttons/grid.png", kTrayOut, 5);
+    cracksButton = place(tray, "bedroom scene/buttons/cracks.png", {38.87f, 379}, 0);
+    fungusButton = place(tray, "bedroom scene/buttons/fungus.png", {37.18f, 306}, 0);
+    dirtButton = place(tray, "bedroom scene/buttons/dirt.png", {39.72f, 222}, 0);
+    webButton = place(tray, "bedroom scene/buttons/web.png", {40.56f, 142}, 0);
+    paintButton = place(tray, "bedroom scene/buttons/paint.png", {38.87f, 60}, 0);
 
     fillList(this, paintMarks, kPaintAt, numbered("bedroom scene/paint splash/%d.png"), false,
              true);
@@ -115,20 +114,20 @@ void BedroomScene::buildLayout() {
     fillList(this, pillowPlaces, kPillowHome, numbered("bedroom scene/pillow/%d.png"), true, false);
     fillList(this, crackMarks, kCrackAt, numbered("bedroom scene/cracks/%d.png"), true, true);
 
-    water = add(this, "bedroom scene/cracks/spray/water.png", {w / 2, 461}, 1, false);
+    water = placeHidden(this, "bedroom scene/cracks/spray/water.png", {w / 2, 461}, 1);
     water->setScale(0.4f);
-    shower = add(this, kShowerResting, {w / 2 + 100, 361}, 2, false);
+    shower = placeHidden(this, kShowerResting, {w / 2 + 100, 361}, 2);
     shower->setScale(1.5f);
-    dirtBrush = add(this, "bedroom scene/dirt/brush.png", {w / 2, 461}, 2, false);
+    dirtBrush = placeHidden(this, "bedroom scene/dirt/brush.png", {w / 2, 461}, 2);
     dirtBrush->setAnchorPoint({0.55f, 1});
-    dirtBrushTip = add(dirtBrush, "reception scene/rect.png", {54.37f, 27}, 0, false);
+    dirtBrushTip = placeHidden(dirtBrush, "reception scene/rect.png", {54.37f, 27}, 0);
     dirtBrushTip->setScaleX(2);
-    spotBrush = add(this, "bedroom scene/spots/brush.png", {w / 2, 228}, 2, false);
+    spotBrush = placeHidden(this, "bedroom scene/spots/brush.png", {w / 2, 228}, 2);
     spotBrush->setScale(2);
-    paintBrush = add(this, "bedroom scene/paint splash/brush.png", {w / 2, 228}, 2, false);
+    paintBrush = placeHidden(this, "bedroom scene/paint splash/brush.png", {w / 2, 228}, 2);
     paintBrush->setScale(1.5f);
-    webBrush = add(this, "bedroom scene/web/brush.png", {w / 2, 251}, 2, false);
-    webBrushTip = add(webBrush, "reception scene/rect.png", {94.51f, 117}, 0, false);
+    webBrush = placeHidden(this, "bedroom scene/web/brush.png", {w / 2, 251}, 2);
+    webBrushTip = placeHidden(webBrush, "reception scene/rect.png", {94.51f, 117}, 0);
 
     dirtPopup = makePopup(this, "reception scene/pop up/dirt.png", w);
     paintPopup = makePopup(this, "reception scene/pop up/paint.png", w);
@@ -136,7 +135,7 @@ void BedroomScene::buildLayout() {
     fungusPopup = makePopup(this, "reception scene/pop up/fungus.png", w);
     crackPopup = makePopup(this, "pool cleaning scene/pop up/crack.png", w);
     nextButton = makeNextButton(this, w);
-    pointerHand = add(this, "laundry scene/hand.png", {939.09f, 327}, kTopZ, false);
+    pointerHand = placeHidden(this, "laundry scene/hand.png", {939.09f, 327}, kTopZ);
     pointerHand->setRotation(135);
     pulseForever(pointerHand, 0.9f, 1.1f);
 }
@@ -256,8 +255,7 @@ bool BedroomScene::onTouchBegan(Touch* touch, Event*) {
     for (const Tool& tool : {dirtTool(), spotTool(), paintTool(), webTool(), showerTool()})
         pickTool(tool, p);
     pickTrayButtons(toolTray(), trayButtons(), p);
-    if (pressNextButton(nextButton, p))
-        Director::current()->replaceScene(LaundryScene::createScene());
+    leaveByNextButton(nextButton, p);  // to the laundry
     return true;
 }
 

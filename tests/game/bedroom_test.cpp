@@ -11,7 +11,7 @@
 
 #include "GameFixture.h"
 #include "app/HeadlessPlayer.h"
-#include "platform/headless/ScriptRecorder.h"
+#include "platform/script/ScriptRecorder.h"
 #include "scenes/cleaning/BedroomScene.h"
 #include "scenes/cleaning/Tools.h"
 
@@ -802,7 +802,7 @@ std::string readText(const std::string& path) {
 // through the bedroom card; the player's output from it is committed too.
 TEST_F(Bedroom, TheCommittedPlayerScriptPlaysThroughAndPrintsWhatItShould) {
     std::ostringstream recorded;
-    headless::ScriptRecorder recorder(recorded);
+    script::ScriptRecorder recorder(recorded);
     runner.setRecorder(&recorder);
     playThrough(*this);
     runner.advance(1.05);
