@@ -799,7 +799,7 @@ TEST_F(Pool, ThePlaythroughIsTheCommittedPlayerScriptAndItPrintsTheCommittedOutp
           " show nextButton\n", " scene LoadingScene\n", " scene MainScene\n"})
         EXPECT_NE(text.find(line), std::string::npos) << line;
     EXPECT_EQ(text.find("engine: picture"), std::string::npos);
-    EXPECT_EQ(committed("pool-playthrough.out", text), text)
+    EXPECT_EQ(committed("pool-playthrough.expected", text), text)
         << "after a deliberate change: GLINTWICK_WRITE_SCRIPTS=$PWD/tests/scripts";
 }
 
