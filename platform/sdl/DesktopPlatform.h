@@ -19,7 +19,7 @@
 
 union SDL_Event;
 
-namespace headless {
+namespace script {
 class ScriptRecorder;
 }
 
@@ -63,7 +63,7 @@ class DesktopPlatform {
     void setLifecycle(std::function<void()> enteredBackground,
                       std::function<void()> willEnterForeground);
     // Records the input reaching the game (--record).
-    void setRecorder(headless::ScriptRecorder* recorder) { recorder_ = recorder; }
+    void setRecorder(script::ScriptRecorder* recorder) { recorder_ = recorder; }
 
     // Runs frames until the window closes, the quit dialogue is answered yes or
     // --frames is reached; then writes --screenshot. Returns the exit code.
@@ -118,7 +118,7 @@ class DesktopPlatform {
     engine::DrawList overlayList_;
 
     engine::Director* director_ = nullptr;
-    headless::ScriptRecorder* recorder_ = nullptr;
+    script::ScriptRecorder* recorder_ = nullptr;
     std::function<void()> enteredBackground_;
     std::function<void()> willEnterForeground_;
 
