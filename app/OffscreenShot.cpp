@@ -4,16 +4,16 @@
 #include <memory>
 
 #include "engine/render/Image.h"
+#include "platform/gles/GlesRenderer.h"
 #include "platform/sdl/GlDrivers.h"
 #include "platform/sdl/GlWindow.h"
-#include "platform/sdl/GlesRenderer.h"
 
 namespace glintwick {
 
 namespace {
 struct Offscreen {
     std::unique_ptr<sdl::GlWindow> window;
-    std::unique_ptr<sdl::GlesRenderer> renderer;
+    std::unique_ptr<gles::GlesRenderer> renderer;
 };
 }  // namespace
 
@@ -33,7 +33,7 @@ bool writeOffscreenShot(engine::Director& director, const std::string& file, std
             return false;
         }
         sdl::keepGlDriversLoaded();
-        screen.renderer = std::make_unique<sdl::GlesRenderer>(&director.log());
+        screen.renderer = std::make_unique<gles::GlesRenderer>(&director.log());
         screen.renderer->setFramebufferSize(config.width, config.height);
     }
     engine::DrawList list;

@@ -66,7 +66,7 @@ std::unique_ptr<DesktopPlatform> DesktopPlatform::create(const DesktopOptions& o
         p->info("assets folder not found: \"" + assetRoot +
                 "\" (pictures and sounds will be missing)");
     p->assets_ = std::make_unique<engine::DirectoryAssets>(assetRoot);
-    p->renderer_ = std::make_unique<GlesRenderer>(p->log_);
+    p->renderer_ = std::make_unique<gles::GlesRenderer>(p->log_);
     p->audio_ = std::make_unique<SdlMixerAudio>(p->assets_.get(), p->log_);
 
     DesktopHost::Options hostOptions;

@@ -10,10 +10,10 @@
 #include "engine/render/Image.h"
 #include "engine/runner/Application.h"
 #include "engine/runner/Director.h"
+#include "platform/gles/GlesRenderer.h"
 #include "platform/sdl/DesktopHost.h"
 #include "platform/sdl/DesktopOptions.h"
 #include "platform/sdl/GlWindow.h"
-#include "platform/sdl/GlesRenderer.h"
 #include "platform/sdl/Overlay.h"
 #include "platform/sdl/SdlMixerAudio.h"
 
@@ -87,7 +87,7 @@ class DesktopPlatform {
 
     const DesktopOptions& options() const { return options_; }
     GlWindow& window() { return *window_; }
-    GlesRenderer& renderer() { return *renderer_; }
+    gles::GlesRenderer& renderer() { return *renderer_; }
     SdlMixerAudio& audio() { return *audio_; }
     DesktopHost& host() { return *host_; }
     DebugOverlay& debugOverlay() { return overlay_; }
@@ -111,7 +111,7 @@ class DesktopPlatform {
     engine::LogSink* log_;
     std::unique_ptr<GlWindow> window_;
     std::unique_ptr<engine::DirectoryAssets> assets_;
-    std::unique_ptr<GlesRenderer> renderer_;
+    std::unique_ptr<gles::GlesRenderer> renderer_;
     std::unique_ptr<SdlMixerAudio> audio_;
     std::unique_ptr<DesktopHost> host_;
     DebugOverlay overlay_;
