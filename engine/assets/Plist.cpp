@@ -4,9 +4,11 @@
 #include <zlib.h>
 
 #include <array>
+#include <cerrno>
 #include <charconv>
 #include <climits>
 #include <cmath>
+#include <cstdlib>
 #include <limits>
 #include <unordered_map>
 
@@ -203,8 +205,19 @@ std::optional<double> parsePlistReal(std::string_view text) {
     }
     if (s.empty()) return std::nullopt;
     double value = 0;
+#if defined(__cpp_lib_to_chars)
     const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), value);
     if (ec != std::errc() || end != s.data() + s.size()) return std::nullopt;
+#else
+    // A standard library without floating-point from_chars (the web build's):
+    // strtod in the C locale, held to from_chars's grammar (no hex, no spaces).
+    if (s.find_first_of("xX \t\r\n") != std::string_view::npos) return std::nullopt;
+    const std::string copy(s);
+    char* end = nullptr;
+    errno = 0;
+    value = std::strtod(copy.c_str(), &end);
+    if (errno == ERANGE || end != copy.c_str() + copy.size()) return std::nullopt;
+#endif
     return value;
 }
 

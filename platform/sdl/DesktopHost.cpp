@@ -154,7 +154,7 @@ void DesktopHost::openUrl(std::string_view address) {
 
 void DesktopHost::paint(OverlayPainter& p) const {
     const engine::Size win = p.windowPixels();
-    if (banner_) {
+    if (banner_ && options_.paintBanner) {
         const float h = options_.bannerHeight;
         const float top = win.height - h;
         p.rect(0, top, win.width, h, {238, 238, 228, 255});

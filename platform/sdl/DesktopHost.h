@@ -39,6 +39,7 @@ class DesktopHost final : public engine::HostBridge {
         double adLoadSeconds = 1.0;  // from the request until the ad can be shown
         double adShowSeconds = 3.0;  // on screen
         float bannerHeight = 50;     // window pixels
+        bool paintBanner = true;     // false: the page shows the banner itself (web)
     };
     struct Hooks {
         std::function<double()> clock;                    // seconds; the ad runs on it
