@@ -108,10 +108,17 @@ bool parseFloats(std::istringstream& in, std::vector<float>& v, std::size_t n,
 
 }  // namespace
 
-HeadlessPlayer::HeadlessPlayer(const Options& options, std::ostream& out) : out_(out) {
+HeadlessPlayer::HeadlessPlayer(const Options& options, std::ostream& out)
+    : HeadlessPlayer(options, out, PlatformHooks{}) {}
+
+HeadlessPlayer::HeadlessPlayer(const Options& options, std::ostream& out,
+                               const PlatformHooks& hooks)
+    : out_(out) {
     headless::Runner::Options ro;
     ro.assetRoot = options.assetRoot;
     ro.seed = options.seed;
+    ro.adjustServices = hooks.adjustServices;
+    ro.touchSink = hooks.touchSink;
     runner_ = std::make_unique<headless::Runner>(ro);
     auto printer = [this](const std::string& e) { print(e); };
     runner_->audio().setObserver(printer);

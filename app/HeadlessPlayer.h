@@ -21,11 +21,18 @@ class HeadlessPlayer {
         std::string assetRoot;
         std::uint64_t seed = 1;
     };
+    // For a platform that plays the script with its own backends and input
+    // path (the browser build); passed on to the runner.
+    struct PlatformHooks {
+        std::function<void(engine::Services&)> adjustServices;
+        std::function<void(engine::TouchPhase, int, engine::Vec2)> touchSink;
+    };
     // Writes a PNG of the current frame; set by builds that have an offscreen renderer.
     using Screenshotter =
         std::function<bool(engine::Director&, const std::string& file, std::string* error)>;
 
     HeadlessPlayer(const Options& options, std::ostream& out);
+    HeadlessPlayer(const Options& options, std::ostream& out, const PlatformHooks& hooks);
     ~HeadlessPlayer();
 
     void setScreenshotter(Screenshotter s) { screenshotter_ = std::move(s); }
@@ -36,6 +43,7 @@ class HeadlessPlayer {
     bool execute(const std::string& line, std::string* error);
     bool quitRequested() const { return quit_; }
     headless::Runner& runner() { return *runner_; }
+    AppDelegate& app() { return *app_; }
 
     // The running scene's node tree as JSON, in drawing order.
     std::string dumpJson() const;

@@ -14,6 +14,7 @@ Runner::Runner(const Options& options) : options_(options) {
     services.host = &host_;
     services.log = &log_;
     services.seed = options_.seed;
+    if (options_.adjustServices) options_.adjustServices(services);
     director_ = std::make_unique<engine::Director>(services);
     director_->setSurfaceSize(options_.screen);
     auto* view = engine::GLView::create("headless", options_.screen);
@@ -48,7 +49,10 @@ void Runner::advance(double seconds) {
 void Runner::touch(engine::TouchPhase phase, float x, float y, int id) {
     if (recorder_) recorder_->touch(phase, {x, y}, director_->frameCount(), id);
     const engine::Vec2 screen = director_->getOpenGLView()->designToScreen({x, y});
-    director_->handleTouch(phase, id, screen);
+    if (options_.touchSink)
+        options_.touchSink(phase, id, screen);
+    else
+        director_->handleTouch(phase, id, screen);
 }
 
 void Runner::down(float x, float y, int id) {

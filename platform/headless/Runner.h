@@ -21,6 +21,14 @@ class Runner {
         std::uint64_t seed = 1;
         engine::Size screen{960, 640};  // screen pixels; design is always 960 x 640
         double frameDelta = 1.0 / 60.0;
+        // Optional: changes the services before the engine is made, to put a
+        // platform's own renderer or backends in (the recorders still see
+        // every call when the replacements pass them on).
+        std::function<void(engine::Services&)> adjustServices;
+        // Optional: where touches go instead of straight to the engine, in
+        // screen pixels (a platform that delivers them through its own input
+        // path).
+        std::function<void(engine::TouchPhase, int id, engine::Vec2 screen)> touchSink;
     };
     Runner();
     explicit Runner(const Options& options);

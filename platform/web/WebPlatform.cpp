@@ -167,7 +167,8 @@ void WebPlatform::runLoop() {
 }
 
 double WebPlatform::clock() const {
-    return stepped_ ? steppedTime_ : emscripten_get_now() / 1000.0;
+    if (stepped_) return director_ ? director_->totalTime() : 0.0;
+    return emscripten_get_now() / 1000.0;
 }
 
 void WebPlatform::syncSurface() {
@@ -188,18 +189,19 @@ void WebPlatform::syncSurface() {
 void WebPlatform::onAnimationFrame(double nowMs) {
     const double dt = lastFrameMs_ < 0 ? 1.0 / 60.0 : (nowMs - lastFrameMs_) / 1000.0;
     lastFrameMs_ = nowMs;
-    if (stepped_ || hidden_ || quit_ || contextLost_) return;
+    if (stepped_) {
+        // The script driver runs the frames; the page only follows the banner.
+        syncBanner();
+        return;
+    }
+    if (hidden_ || quit_ || contextLost_) return;
     frame(dt);
 }
 
 void WebPlatform::frame(double dt) {
     const double start = emscripten_get_now();
-    if (stepped_) steppedTime_ += dt;
     syncSurface();
-    if (host_->bannerShown() != bannerShown_) {
-        bannerShown_ = host_->bannerShown();
-        web_set_banner(bannerShown_ ? 1 : 0);
-    }
+    syncBanner();
     // The ad covering the game takes the finger away from it.
     if (host_->adOnScreen()) cancelTouches();
     if (director_ && renderer_ && !contextLost_) {
@@ -207,6 +209,12 @@ void WebPlatform::frame(double dt) {
         paintOverlays();
     }
     overlay_.frameFinished(clock(), (emscripten_get_now() - start) / 1000.0);
+}
+
+void WebPlatform::syncBanner() {
+    if (host_->bannerShown() == bannerShown_) return;
+    bannerShown_ = host_->bannerShown();
+    web_set_banner(bannerShown_ ? 1 : 0);
 }
 
 void WebPlatform::paintOverlays() {

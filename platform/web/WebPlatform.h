@@ -60,7 +60,7 @@ class WebPlatform {
     // Stepped mode: animation frames no longer advance the game.
     void setStepped(bool stepped) { stepped_ = stepped; }
     bool stepped() const { return stepped_; }
-    // Seconds on the platform's clock (the ad runs on it): frame time when
+    // Seconds on the platform's clock (the ad runs on it): game time when
     // stepped, wall time otherwise.
     double clock() const;
 
@@ -87,6 +87,7 @@ class WebPlatform {
 
     void syncSurface();
     void paintOverlays();
+    void syncBanner();
     void touch(engine::TouchPhase phase, int slot, double clientX, double clientY);
     int slotFor(long identifier, bool allocate);
     void cancelTouches();
@@ -113,7 +114,6 @@ class WebPlatform {
     bool bannerShown_ = false;
     bool contextLost_ = false;
     double lastFrameMs_ = -1;
-    double steppedTime_ = 0;
     engine::Size cssSize_{0, 0};
 };
 

@@ -180,6 +180,49 @@ Module.glintwick = (function () {
     d.addEventListener('cancel', () => Module._glintwick_quit_answer(0));
   }
 
-  return { canvas, layout, setUp, setBanner, showQuitDialogue, gameOver, openUrl, ready, audio };
+  // The script driver's touches: DOM touch events on the canvas, at a point
+  // given in CSS pixels from the canvas's top-left corner, with the fingers
+  // that are down now as the event's touch list.
+  const fingers = new Map();  // id -> Touch
+  const TOUCH_TYPES = ['touchstart', 'touchmove', 'touchend', 'touchcancel'];
+  function dispatchTouch(phase, id, x, y) {
+    const c = canvas();
+    const r = c.getBoundingClientRect();
+    const t = new Touch({ identifier: id, target: c, clientX: r.left + x, clientY: r.top + y });
+    if (phase <= 1) fingers.set(id, t); else fingers.delete(id);
+    const down = Array.from(fingers.values());
+    c.dispatchEvent(new TouchEvent(TOUCH_TYPES[phase], {
+      touches: down, targetTouches: down, changedTouches: [t], bubbles: true, cancelable: true,
+    }));
+  }
+
+  // One line of a headless-player script (script mode: the page opened with
+  // ?script). Returns { ok, output, error }.
+  function scriptLine(line) {
+    const ok = Module.ccall('glintwick_script_line', 'number', ['string'], [line]) === 1;
+    const output = Module.ccall('glintwick_script_output', 'string', [], []);
+    const error = ok ? '' : Module.ccall('glintwick_script_error', 'string', [], []);
+    return { ok, output, error };
+  }
+
+  // A whole script, as the native player runs it: stops at the first bad line
+  // (status 2, the message naming the line) or at `quit`.
+  function runScript(text) {
+    const lines = text.split('\n');
+    if (lines.length && lines[lines.length - 1] === '') lines.pop();
+    let output = '';
+    for (let i = 0; i < lines.length; ++i) {
+      const r = scriptLine(lines[i]);
+      output += r.output;
+      if (!r.ok) return { status: 2, output, error: 'script line ' + (i + 1) + ': ' + r.error + ': ' + lines[i] };
+      if (Module.ccall('glintwick_script_quit', 'number', [], [])) break;
+    }
+    return { status: 0, output, error: '' };
+  }
+
+  const scriptMode = new URLSearchParams(location.search).has('script');
+
+  return { canvas, layout, setUp, setBanner, showQuitDialogue, gameOver, openUrl, ready, audio,
+           dispatchTouch, scriptLine, runScript, scriptMode };
 })();
 Module.preRun = (Module.preRun || []).concat([() => Module.glintwick.setUp()]);
