@@ -28,6 +28,9 @@ std::string num(double v) {
     std::snprintf(buf, sizeof buf, "%.3f", v);
     return buf;
 }
+std::string num(float v) {
+    return num(static_cast<double>(v));
+}
 
 std::string jsonString(const std::string& s) {
     std::string out = "\"";
