@@ -151,6 +151,43 @@ if (!findChromium()) {
     if (server) server.close();
   });
 
+  test('a lost WebGL context comes back with every picture rebuilt', async () => {
+    const dir = path.join(o.out, 'context-loss');
+    fs.mkdirSync(path.join(dir, 'native'), { recursive: true });
+    fs.mkdirSync(path.join(dir, 'web'), { recursive: true });
+    const script = path.join(dir, 'title.txt');
+    fs.writeFileSync(script, 'wait 1\nframes 1\nshot title.png\n');
+    await runNative(o, script, path.join(dir, 'native'));
+
+    const page = await browser.newPage();
+    await page.open(url, VIEWPORT);
+    await page.waitFor("document.body && document.body.classList.contains('running')", 30000, 'the game to start');
+    const run = async (line) => {
+      const r = await page.eval(`Module.glintwick.scriptLine(${JSON.stringify(line)})`);
+      assert.ok(r.ok, r.error);
+    };
+    await run('wait 1');
+    // The browser takes the context away and gives a new one back.
+    await page.eval(`new Promise((resolve) => {
+      const c = Module.glintwick.canvas();
+      const ext = c.getContext('webgl').getExtension('WEBGL_lose_context');
+      c.addEventListener('webglcontextlost', () => setTimeout(() => ext.restoreContext(), 50), { once: true });
+      c.addEventListener('webglcontextrestored', () => setTimeout(resolve, 0), { once: true });
+      ext.loseContext();
+    })`);
+    assert.ok(page.console.some((l) => l.includes('WebGL context lost')), 'the game did not hear the loss');
+    assert.ok(page.console.some((l) => l.includes('WebGL context restored')), 'the game did not hear the restore');
+    await run('frames 1');
+    const rect = await page.eval("(() => { const r = Module.glintwick.canvas().getBoundingClientRect(); return { x: r.left, y: r.top, width: r.width, height: r.height }; })()");
+    const shot = await page.screenshot(rect);
+    fs.writeFileSync(path.join(dir, 'web', 'title.png'), shot);
+    await page.send('Page.close').catch(() => {});
+    const d = compare(readPng(shot), readPng(fs.readFileSync(path.join(dir, 'native', 'title.png'))));
+    assert.ok(!d.sizeMismatch, d.sizeMismatch);
+    assert.ok(d.meanDifference <= MAX_MEAN_DIFFERENCE && d.offShare <= MAX_OFF_SHARE,
+      `after the restore: mean difference ${d.meanDifference.toFixed(3)}, ${(d.offShare * 100).toFixed(3)}% of pixels off`);
+  });
+
   for (const script of o.scripts) {
     const name = path.basename(script, '.txt');
     test(`${name}: the browser plays it as the native player does`, async (t) => {
