@@ -9,6 +9,7 @@
 #include <string>
 
 #include "app/AppDelegate.h"
+#include "engine/runner/Transition.h"
 #include "platform/web/WebPlatform.h"
 #include "platform/web/WebScript.h"
 
@@ -76,6 +77,12 @@ int main() {
         return 0;
     }
     game->director = std::make_unique<engine::Director>(platform.services());
+    // Each change of screen, in the browser console.
+    game->director->setSceneObserver([&platform](engine::Scene* scene) {
+        if (auto* t = dynamic_cast<engine::TransitionScene*>(scene)) scene = t->incoming();
+        platform.log().system(engine::LogPriority::Info, "glintwick",
+                              "scene " + (scene ? scene->layerClassName() : std::string("none")));
+    });
     // As on the phone: the entry point, the context request, then launching.
     AppDelegate& app = glintwick::nativeStartup();
     app.initGLContextAttrs();

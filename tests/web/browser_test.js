@@ -151,6 +151,52 @@ if (!findChromium()) {
     if (server) server.close();
   });
 
+  test('the page as a player meets it: banner, back key, quit dialogue, store address, a click', async () => {
+    const page = await browser.newPage();
+    await page.open(url.replace('?script', ''), VIEWPORT);
+    await page.waitFor("document.body && document.body.classList.contains('running')", 30000, 'the game to start');
+    await page.waitFor("document.getElementById('banner').classList.contains('shown')", 5000, 'the banner strip');
+    const rect = await page.eval("(() => { const r = Module.glintwick.canvas().getBoundingClientRect(); return { x: r.left, y: r.top, width: r.width, height: r.height }; })()");
+    // The canvas keeps the design's 3:2 shape, the banner strip under it.
+    assert.deepStrictEqual(rect, { x: 0, y: 0, width: 960, height: 640 });
+
+    // Escape is the back key: the game asks the host for its quit dialogue.
+    for (const type of ['keyDown', 'keyUp'])
+      await page.send('Input.dispatchKeyEvent', { type, key: 'Escape', code: 'Escape', windowsVirtualKeyCode: 27 });
+    await page.waitFor("document.getElementById('quit').open", 5000, 'the quit dialogue');
+    await page.eval("document.getElementById('quit-no').click()");
+    await page.waitFor("!document.getElementById('quit').open", 5000, 'the dialogue to close');
+    assert.strictEqual(await page.eval("document.getElementById('over').hidden"), true, '"No" ended the game');
+
+    const click = async (x, y) => {
+      for (const type of ['mousePressed', 'mouseReleased'])
+        await page.send('Input.dispatchMouseEvent', { type, x, y: 640 - y, button: 'left', clickCount: 1 });
+    };
+    // The rate button: the store's secure address, in a new tab.
+    await browser.send('Target.setDiscoverTargets', { discover: true });
+    const opened = new Promise((resolve) => browser.on((m) => {
+      const info = m.params && m.params.targetInfo;
+      if (info && info.url.startsWith('https://') && info.url.includes('/store/apps/details')) resolve(info);
+    }));
+    await click(224, 50);
+    const tab = await Promise.race([opened, new Promise((r) => setTimeout(() => r(null), 5000))]);
+    assert.ok(tab, 'no tab opened for the rate button');
+    assert.ok(tab.url.includes('id=com.quillmoor.glintwick'), tab.url);
+    // The new tab hid the game's; closing it shows the game again, which goes on.
+    await browser.send('Target.closeTarget', { targetId: tab.targetId });
+    await page.send('Page.bringToFront');
+    await page.waitFor("document.visibilityState === 'visible'", 5000, 'the game tab to be shown again');
+
+    // A mouse click on the play button is a finger's tap.
+    await click(220, 201);
+    const until = Date.now() + 5000;
+    while (!page.console.some((l) => l.includes('scene SelectionScene')) && Date.now() < until)
+      await new Promise((r) => setTimeout(r, 50));
+    assert.ok(page.console.some((l) => l.includes('scene SelectionScene')), `the play button did not lead on: ${page.console.join(' | ')}`);
+    assert.deepStrictEqual(page.errors, []);
+    await page.send('Page.close').catch(() => {});
+  });
+
   test('a lost WebGL context comes back with every picture rebuilt', async () => {
     const dir = path.join(o.out, 'context-loss');
     fs.mkdirSync(path.join(dir, 'native'), { recursive: true });
