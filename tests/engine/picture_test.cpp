@@ -172,7 +172,9 @@ TEST(PictureCheck, RefusesWhatTheDecoderRefusesAndTakesWhatItTakes) {
         std::string why;
         EXPECT_EQ(decodePng(c.file).has_value(), c.sound) << "the decoder's verdict";
         EXPECT_EQ(checkPng(c.file, &why), c.sound) << why;
-        if (!c.sound) EXPECT_FALSE(why.empty());
+        if (!c.sound) {
+            EXPECT_FALSE(why.empty());
+        }
     }
 }
 
