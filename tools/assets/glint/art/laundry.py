@@ -55,7 +55,7 @@ SHELF = (344, 500, 280)  # x0, x1, top (design): the powder box stands on it
 
 CLOTH_SIZE = (140, 160)
 CLOTH_ICON = 96  # the garment fills the top of the picture
-DRUM_CLOTH_SIZE = (130, 130)
+DRUM_CLOTH_SIZE = (180, 180)
 
 # Number -> (emoji, colour name).  The clip of the same number has the colour.
 CLOTHES = {
@@ -321,10 +321,10 @@ def _pour_frame(phase: int) -> Doc:
     spout = (w / 2 + sx_ - hx - 4, h / 2 - (sy_ - hy) + 2)  # picture space (y down)
     top, bottom = spout[1], h - 6
     x = spout[0]
-    stream = d.linear([(0, ("#ffffff", 0.95)), (1, ("#d6ecff", 0.9))])
+    stream = d.linear([(0, ("#e4f2ff", 0.95)), (1, ("#8fc4f5", 0.95))])
     d.add(path(f"M{fmt(x - 7)},{fmt(top)}Q{fmt(x - 9)},{fmt((top + bottom) / 2)} {fmt(x - 13)},{fmt(bottom - 8)}"
                f"H{fmt(x + 11)}Q{fmt(x + 7)},{fmt((top + bottom) / 2)} {fmt(x + 7)},{fmt(top)}Z",
-               fill=stream, stroke="#9ab8e0", stroke_width=1.5))
+               fill=stream, stroke="#4f86c8", stroke_width=2))
     rnd = seeded(f"powder {phase}")
     grains = []
     for _ in range(26):
@@ -390,8 +390,13 @@ def dirty_cloth(n: int) -> Doc:
 
 @pictures({f"laundry scene/cloths/cloths for machine/dirty/{n}.png": n for n in CLOTHES})
 def drum_cloth(n: int) -> Doc:
-    # Tumbling in the drum: bunched up, a little turned, still muddy.
+    # Tumbling in the drum: bunched up and still muddy.  The six turn together
+    # about one spot, so each lies at its own angle off the centre and the
+    # load shows as a ring of clothes going round.
     w, h = DRUM_CLOTH_SIZE
     d = Doc(w, h)
-    d.add(_grimy(d, n, w / 2, h / 2, w * 0.8, f"drum cloth {n}", rotate=25 * (1 if n % 2 else -1)))
+    a = math.radians(60 * (n - 1) - 90)
+    r = w * 0.2
+    d.add(_grimy(d, n, w / 2 + r * math.cos(a), h / 2 + r * math.sin(a), w * 0.5, f"drum cloth {n}",
+                 rotate=60 * (n - 1) + 20))
     return d
