@@ -833,24 +833,30 @@ TEST_F(Laundry, TheCommittedPlayerScriptIsThePlaythroughAndPrintsItsExpectedOutp
 
     std::string script =
         "# The laundry from the title screen: card 4, washing, drying, the loading screen.\n"
+        "# Its output, without the carry log: laundry-playthrough.out.\n"
         "tap 220 201\nwait 0.5\n";
     for (int i = 0; i < 3; ++i) script += "tap 867.8 277.83\nwait 1.1\n";
     script += "tap 480 263\nwait 1.2\n" + recorded.str() + "wait 13\n";
 
-    const std::string dir = std::string(GLINTWICK_SOURCE_DIR) + "/tests/scripts/";
-    const bool rewrite = std::getenv("GLINTWICK_WRITE_SCRIPTS") != nullptr;
-    if (rewrite) std::ofstream(dir + "laundry-playthrough.txt", std::ios::binary) << script;
-    EXPECT_EQ(readText(dir + "laundry-playthrough.txt"), script)
-        << "the committed script no longer matches the playthrough "
-           "(GLINTWICK_WRITE_SCRIPTS=1 rewrites it)";
+    // GLINTWICK_WRITE_SCRIPTS=DIR writes the script and its output to DIR
+    // (point it at tests/scripts to renew the committed ones).
+    const std::string committed = std::string(GLINTWICK_SOURCE_DIR) + "/tests/scripts/";
+    const char* writeTo = std::getenv("GLINTWICK_WRITE_SCRIPTS");
+    if (writeTo)
+        std::ofstream(std::string(writeTo) + "/laundry-playthrough.txt", std::ios::binary)
+            << script;
+    EXPECT_EQ(readText(committed + "laundry-playthrough.txt"), script)
+        << "the committed script is no longer the playthrough";
 
     std::ostringstream out, err;
     glintwick::HeadlessPlayer player({GLINTWICK_ASSETS, 1}, out);
-    std::istringstream in(readText(dir + "laundry-playthrough.txt"));
+    std::istringstream in(readText(committed + "laundry-playthrough.txt"));
     ASSERT_EQ(player.run(in, err), 0) << err.str();
     const std::string printed = laundryPart(out.str());
-    if (rewrite) std::ofstream(dir + "laundry-playthrough.out", std::ios::binary) << printed;
-    EXPECT_EQ(printed, readText(dir + "laundry-playthrough.out"));
+    if (writeTo)
+        std::ofstream(std::string(writeTo) + "/laundry-playthrough.out", std::ios::binary)
+            << printed;
+    EXPECT_EQ(printed, readText(committed + "laundry-playthrough.out"));
     for (const char* line :
          {" scene LaundryScene\n", " sound sounds/wahmachine.mp3\n", " show nextButton\n",
           " show hungClothes[6]\n", " scene LoadingScene\n", " scene BathroomScene\n"})
