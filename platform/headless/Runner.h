@@ -7,7 +7,7 @@
 #include "engine/assets/FileSystem.h"
 #include "engine/runner/Director.h"
 #include "platform/headless/Headless.h"
-#include "platform/headless/ScriptRecorder.h"
+#include "platform/script/ScriptRecorder.h"
 
 namespace headless {
 
@@ -49,18 +49,18 @@ class Runner {
     // Advances `seconds` of game time in whole frames (rounded to the nearest).
     void advance(double seconds);
 
-    // One finger (id 0), in design points.
-    void down(float x, float y);
-    void move(float x, float y);
-    void up(float x, float y);
-    void cancel(float x, float y);
-    void tap(float x, float y);
+    // A finger (pointer id 0 unless given), in design points.
+    void down(float x, float y, int id = 0);
+    void move(float x, float y, int id = 0);
+    void up(float x, float y, int id = 0);
+    void cancel(float x, float y, int id = 0);
+    void tap(float x, float y, int id = 0);
     // Down at the start, `steps` moves evenly spaced to the end one frame
     // apart, up at the end.
     void drag(float x1, float y1, float x2, float y2, int steps);
 
     // Writes every touch, key and lifecycle event from now on as a player script.
-    void setRecorder(ScriptRecorder* recorder) { recorder_ = recorder; }
+    void setRecorder(script::ScriptRecorder* recorder) { recorder_ = recorder; }
 
     // Called after every frame the runner advances.
     void setFrameObserver(std::function<void()> fn) { afterFrame_ = std::move(fn); }
@@ -70,7 +70,7 @@ class Runner {
     void foreground();
 
   private:
-    void touch(engine::TouchPhase phase, float x, float y);
+    void touch(engine::TouchPhase phase, float x, float y, int id);
     Options options_;
     std::unique_ptr<engine::DirectoryAssets> assets_;
     CountingRenderer renderer_;
@@ -79,7 +79,7 @@ class Runner {
     RecordingLog log_;
     std::unique_ptr<engine::Director> director_;
     std::function<void()> afterFrame_;
-    ScriptRecorder* recorder_ = nullptr;
+    script::ScriptRecorder* recorder_ = nullptr;
 };
 
 }  // namespace headless

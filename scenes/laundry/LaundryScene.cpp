@@ -8,7 +8,7 @@
 #include "engine/runner/Director.h"
 #include "scenes/cleaning/Cues.h"
 #include "scenes/cleaning/StrayObjects.h"
-#include "scenes/menus/LoadingScene.h"
+#include "scenes/common/SceneHelpers.h"
 
 using namespace engine;
 using namespace cleaning;
@@ -43,13 +43,6 @@ constexpr int kHintZ = 22;
 constexpr int kHints = 10;  // hint hands per list; 7 to 10 are never shown
 
 constexpr const char* kBackToPlace = "sounds/tool_back_to_place.mp3";
-
-Sprite* place(Node* parent, const std::string& picture, Vec2 at, int z) {
-    auto* s = Sprite::create(picture);
-    s->setPosition(at);
-    parent->addChild(s, z);
-    return s;
-}
 
 void playEffect(const char* path) {
     Director::current()->audio().playEffect(path);
@@ -328,8 +321,7 @@ void LaundryScene::pressNext(Vec2 p) {
     if (nextTouches == 1) {
         CreateDryScene();
     } else if (nextTouches == 2) {
-        LoadingScene::sceneNum = 2;
-        Director::current()->replaceScene(LoadingScene::createScene());
+        leaveForNextScene();  // the loading screen, for the bathroom
     }
 }
 

@@ -781,7 +781,7 @@ TEST_F(Laundry, APlaythroughByTouchesAloneEndsOnTheLoadingScreenForTheBathroom) 
 #include <sstream>
 
 #include "app/HeadlessPlayer.h"
-#include "platform/headless/ScriptRecorder.h"
+#include "platform/script/ScriptRecorder.h"
 
 namespace {
 
@@ -819,7 +819,7 @@ std::string laundryPart(const std::string& out) {
 // hidden member of the room, on to the bathroom.
 TEST_F(Laundry, TheCommittedPlayerScriptIsThePlaythroughAndPrintsItsExpectedOutput) {
     std::ostringstream recorded;
-    headless::ScriptRecorder recorder(recorded);
+    script::ScriptRecorder recorder(recorded);
     runner.setRecorder(&recorder);
     wash();
     runner.advance(0.5);

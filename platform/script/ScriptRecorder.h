@@ -7,7 +7,7 @@
 #include "engine/input/EventDispatcher.h"
 #include "engine/input/EventListener.h"
 
-namespace headless {
+namespace script {
 
 // Writes a player's input as a headless-player script, so a session played by
 // hand replays exactly: before each event, the frames drawn since the last
@@ -16,8 +16,9 @@ namespace headless {
 class ScriptRecorder {
   public:
     explicit ScriptRecorder(std::ostream& out);
-    // `frame` is the scene runner's frame count when the event arrives.
-    void touch(engine::TouchPhase phase, engine::Vec2 design, std::uint64_t frame);
+    // `frame` is the scene runner's frame count when the event arrives; a
+    // pointer id other than 0 is written after the point.
+    void touch(engine::TouchPhase phase, engine::Vec2 design, std::uint64_t frame, int id = 0);
     void keyReleased(engine::KeyCode code, std::uint64_t frame);
     void background(std::uint64_t frame);
     void foreground(std::uint64_t frame);
@@ -29,4 +30,4 @@ class ScriptRecorder {
     bool started_ = false;
 };
 
-}  // namespace headless
+}  // namespace script
