@@ -5,7 +5,7 @@
 
 #include "GameFixture.h"
 #include "app/HeadlessPlayer.h"
-#include "platform/headless/ScriptRecorder.h"
+#include "platform/script/ScriptRecorder.h"
 #include "scenes/cleaning/ReceptionScene.h"
 #include "scenes/menus/MainScene.h"
 
@@ -151,7 +151,7 @@ TEST(TouchScripts, APointerIdFollowsThePointAndNothingElseDoes) {
 
 TEST(TouchScripts, TheRecorderWritesAPointerIdOtherThanZero) {
     std::ostringstream script;
-    headless::ScriptRecorder rec(script);
+    script::ScriptRecorder rec(script);
     rec.touch(engine::TouchPhase::Began, {1, 2}, 1, 0);
     rec.touch(engine::TouchPhase::Began, {3, 4}, 1, 2);
     rec.touch(engine::TouchPhase::Cancelled, {3, 4}, 1, 2);
