@@ -334,22 +334,40 @@ void LaundryScene::onTouchMoved(Touch* touch, Event*) {
     carryDryCloth(p);
 }
 
-void LaundryScene::carryDirtyCloth(Vec2 p) {
-    if (!heldDirtyCloth || !carryingDirtyCloth) return;
-    heldDirtyCloth->setPosition(p);
-    const Vec2 doorCentre = machine->convertToWorldSpace(closedDoor->getPosition());
-    if (heldDirtyCloth->getBoundingBox().containsPoint(doorCentre)) {
+bool LaundryScene::carryWashingCloth(Sprite*& held, bool& carrying, SpriteList& list, Vec2 p,
+                                     bool (LaundryScene::*arrived)(const Sprite*) const,
+                                     void (LaundryScene::*lay)(int)) {
+    if (!held || !carrying) return false;
+    held->setPosition(p);
+    bool lastOne = false;
+    if ((this->*arrived)(held)) {
         movePointerHand(kHandAtTub);
-        carryingDirtyCloth = false;
-        createDirtyClothInMachine(heldDirtyCloth->getTag());
-        retire(dirtyClothes, heldDirtyCloth);
-        if (dirtyClothes.empty()) {
-            sparkleBurst(sparkles);
-            openDoorActive = true;
-            movePointerHand(kHandAtOpenDoor);
-        }
+        carrying = false;
+        (this->*lay)(held->getTag());
+        retire(list, held);
+        lastOne = list.empty();
     }
     engine::log("colliding ....");
+    return lastOne;
+}
+
+bool LaundryScene::coversDoorCentre(const Sprite* cloth) const {
+    return cloth->getBoundingBox().containsPoint(
+        machine->convertToWorldSpace(closedDoor->getPosition()));
+}
+
+bool LaundryScene::touchesTub(const Sprite* cloth) const {
+    return cloth->getBoundingBox().intersectsRect(tubBack->getBoundingBox());
+}
+
+void LaundryScene::carryDirtyCloth(Vec2 p) {
+    if (carryWashingCloth(heldDirtyCloth, carryingDirtyCloth, dirtyClothes, p,
+                          &LaundryScene::coversDoorCentre,
+                          &LaundryScene::createDirtyClothInMachine)) {
+        sparkleBurst(sparkles);
+        openDoorActive = true;
+        movePointerHand(kHandAtOpenDoor);
+    }
 }
 
 void LaundryScene::carryPowder(Vec2 p) {
@@ -368,20 +386,12 @@ void LaundryScene::carryPowder(Vec2 p) {
 }
 
 void LaundryScene::carryCleanCloth(Vec2 p) {
-    if (!heldCleanCloth || !carryingCleanCloth) return;
-    heldCleanCloth->setPosition(p);
-    if (heldCleanCloth->getBoundingBox().intersectsRect(tubBack->getBoundingBox())) {
-        movePointerHand(kHandAtTub);
-        carryingCleanCloth = false;
-        createCleanClothInTub(heldCleanCloth->getTag());
-        retire(cleanClothes, heldCleanCloth);
-        if (cleanClothes.empty()) {
-            sparkleBurst(sparkles);
-            pointerHand->setVisible(false);
-            nextButton->setVisible(true);
-        }
+    if (carryWashingCloth(heldCleanCloth, carryingCleanCloth, cleanClothes, p,
+                          &LaundryScene::touchesTub, &LaundryScene::createCleanClothInTub)) {
+        sparkleBurst(sparkles);
+        pointerHand->setVisible(false);
+        nextButton->setVisible(true);
     }
-    engine::log("colliding ....");
 }
 
 void LaundryScene::carryClip(Vec2 p) {

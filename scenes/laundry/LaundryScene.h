@@ -116,6 +116,17 @@ class LaundryScene : public SceneFrame {
     void pickWashingClothes(engine::Vec2 p);
     void pickDryingThings(engine::Vec2 p);
     void pressNext(engine::Vec2 p);
+    // A washing-stage cloth follows the finger; once `arrived` it is laid
+    // where it goes (`lay` with its number) and leaves its list. True when
+    // that was the list's last cloth.
+    bool carryWashingCloth(engine::Sprite*& held, bool& carrying, engine::SpriteList& list,
+                           engine::Vec2 p,
+                           bool (LaundryScene::*arrived)(const engine::Sprite*) const,
+                           void (LaundryScene::*lay)(int));
+    // A dirty cloth is in when its box covers the door's centre; a clean one
+    // when its box meets the tub's back half.
+    bool coversDoorCentre(const engine::Sprite* cloth) const;
+    bool touchesTub(const engine::Sprite* cloth) const;
     void carryDirtyCloth(engine::Vec2 p);
     void carryPowder(engine::Vec2 p);
     void carryCleanCloth(engine::Vec2 p);

@@ -100,15 +100,23 @@ struct Laundry : GameFixture {
     void unloadTheClothes() {
         for (int n = 0; n < 6; ++n) drag(kCleanClothAt, room->tubBack->getPosition());
     }
-    void wash() {
+    // Steps 1 to 6: the clothes in, the powder poured, the drawer pushed back.
+    void readyToStart() {
         openTheDoor();
         loadTheClothes();
         closeTheDoor();
         touchTheDrawer();
         pourThePowder();
         touchTheDrawer();
+    }
+    // Steps 1 to 8: washed, the door open again.
+    void readyToUnload() {
+        readyToStart();
         startTheMachine();
         openTheDoor();
+    }
+    void wash() {
+        readyToUnload();
         unloadTheClothes();
     }
     // --- the drying stage ----------------------------------------------------------------
@@ -357,12 +365,7 @@ TEST_F(Laundry, TheWashingStepsHappenOnlyInTheirOrder) {
 }
 
 TEST_F(Laundry, TheDoorDoesNotAnswerWhileTheMachineRunsAndTheSoundStopsAfterFourSeconds) {
-    openTheDoor();
-    loadTheClothes();
-    closeTheDoor();
-    touchTheDrawer();
-    pourThePowder();
-    touchTheDrawer();
+    readyToStart();
     tapNode(room->startButton);
     ASSERT_EQ(sounds(kWash), 1u);
     const unsigned id = room->machineSoundId;
@@ -472,14 +475,7 @@ TEST_F(Laundry, ADirtyClothLetGoAwayFromTheDoorGoesBackAndFollowsEveryLaterDrag)
 }
 
 TEST_F(Laundry, ACleanClothLetGoAwayFromTheTubGoesBackAndFollowsEveryLaterDrag) {
-    openTheDoor();
-    loadTheClothes();
-    closeTheDoor();
-    touchTheDrawer();
-    pourThePowder();
-    touchTheDrawer();
-    startTheMachine();
-    openTheDoor();
+    readyToUnload();
     const std::size_t back = sounds(kBack);  // the door's tap may take a clean cloth along
     const Ref<Sprite> first = room->cleanClothes[0];
     drag(kCleanClothAt, {480, 560}, 3);
