@@ -727,9 +727,8 @@ TEST_F(Drying, TheClothesWaitForTheLastClipAndTheNextButtonForTheLastCloth) {
     EXPECT_FALSE(room->dryClothesStage);
     EXPECT_FALSE(room->pointerHand->isVisible());
 
-    tapNode(room->nextButton);
+    tapNode(room->nextButton);  // the room is gone once the loading screen is in
     EXPECT_EQ(LoadingScene::sceneNum, 2);
-    EXPECT_EQ(room->nextTouches, 2);
     runner.frames(1);
     EXPECT_EQ(sceneClass(), "LoadingScene");
 }
