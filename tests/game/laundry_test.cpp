@@ -766,6 +766,11 @@ TEST_F(Laundry, APlaythroughByTouchesAloneEndsOnTheLoadingScreenForTheBathroom) 
     EXPECT_FALSE(director().isTransitioning()) << "no transition";
     for (int i = 0; i < 13 * 60 && sceneClass() != "BathroomScene"; ++i) runner.frames(1);
     EXPECT_EQ(sceneClass(), "BathroomScene");
+    // Nothing of the laundry's two stages is left: every live node is the bathroom's.
+    runner.advance(0.6);
+    std::size_t inScene = 0;
+    runner.scene()->forEachInDrawOrder([&](engine::Node&) { ++inScene; });
+    EXPECT_EQ(engine::Node::liveCount(), inScene);
 }
 
 }  // namespace
