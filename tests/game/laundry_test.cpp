@@ -793,24 +793,32 @@ std::string readText(const std::string& path) {
 }
 
 // The player's lines from the laundry's scene line through the bathroom's,
-// without the carry log (one line per move of a carried cloth) and with the
-// loading screen's ad polls (one every 0.01 s) kept once each.
+// without the carry log (one line per move of a carried cloth), with the
+// loading screen's ad polls (one every 0.01 s) kept once each, and without
+// what the bathroom's own set-up prints just before its scene line (that is
+// the bathroom's to check).
 std::string laundryPart(const std::string& out) {
     const auto from = out.find(" scene LaundryScene\n");
     const auto to = out.find(" scene BathroomScene\n");
     if (from == std::string::npos || to == std::string::npos) return out;
     const auto start = out.rfind('\n', from) + 1;
     std::istringstream lines(out.substr(start, out.find('\n', to) + 1 - start));
-    std::string kept, line;
+    std::vector<std::string> kept;
     std::set<std::string> polled;
+    std::string line;
     while (std::getline(lines, line)) {
-        const std::string event = line.substr(line.find(' ') + 1);
+        const std::string time = line.substr(0, line.find(' '));
+        const std::string event = line.substr(time.size() + 1);
         if (event == "log colliding ....") continue;
         if (event == "host isInterstialClosed" || event == "host showAdmobInterstitial")
             if (!polled.insert(event).second) continue;
-        kept += line + "\n";
+        if (event == "scene BathroomScene")
+            while (!kept.empty() && kept.back().rfind(time + " ", 0) == 0) kept.pop_back();
+        kept.push_back(line);
     }
-    return kept;
+    std::string text;
+    for (const std::string& l : kept) text += l + "\n";
+    return text;
 }
 
 // The playthrough's touches are the committed player script (from the title
