@@ -289,7 +289,7 @@ TEST_F(Laundry, ThePowderPoursOntoThePulledOutDrawerAndTheClothesFitTheDrum) {
     EXPECT_LE(box.maxY(), 640);
     EXPECT_FALSE(box.intersectsRect(room->nextButton->getBoundingBox()));
 
-    // A turning drum cloth stays inside the door's glass, whatever its angle.
+    // A turning drum cloth stays behind the door, whatever its angle.
     room->createDirtyClothInMachine(1);
     Sprite* drum = room->drumClothes[0];
     const Rect door = room->closedDoor->getBoundingBox();
