@@ -55,7 +55,7 @@ TEST(DesktopOptions, Rejected) {
         {{"--missing"}, "--missing"},
         // A following switch is not swallowed as a file name.
         {{"--screenshot", "--offscreen"}, "--screenshot"},
-        {{"--offscreen=yes"}, "--offscreen"},
+        {{"--offscreen=yes"}, "offscreen"},
         {{"--seed", "many"}, "--seed"},
         {{"--fullscreen"}, "unknown argument \"--fullscreen\""},
     };

@@ -841,7 +841,7 @@ TEST_F(Laundry, TheCommittedPlayerScriptIsThePlaythroughAndPrintsItsExpectedOutp
 
     std::string script =
         "# The laundry from the title screen: card 4, washing, drying, the loading screen.\n"
-        "# Its output, without the carry log: laundry-playthrough.out.\n"
+        "# Its output, without the carry log: laundry-playthrough.expected.\n"
         "tap 220 201\nwait 0.5\n";
     for (int i = 0; i < 3; ++i) script += "tap 867.8 277.83\nwait 1.1\n";
     script += "tap 480 263\nwait 1.2\n" + recorded.str() + "wait 13\n";
@@ -862,9 +862,9 @@ TEST_F(Laundry, TheCommittedPlayerScriptIsThePlaythroughAndPrintsItsExpectedOutp
     ASSERT_EQ(player.run(in, err), 0) << err.str();
     const std::string printed = laundryPart(out.str());
     if (writeTo)
-        std::ofstream(std::string(writeTo) + "/laundry-playthrough.out", std::ios::binary)
+        std::ofstream(std::string(writeTo) + "/laundry-playthrough.expected", std::ios::binary)
             << printed;
-    EXPECT_EQ(printed, readText(committed + "laundry-playthrough.out"));
+    EXPECT_EQ(printed, readText(committed + "laundry-playthrough.expected"));
     for (const char* line :
          {" scene LaundryScene\n", " sound sounds/wahmachine.mp3\n", " show nextButton\n",
           " show hungClothes[6]\n", " scene LoadingScene\n", " scene BathroomScene\n"})
