@@ -106,10 +106,7 @@ bool LaundryScene::init() {
     powderPour->runAction(RepeatForever::create(animation("powder%d.png", 2, 0.2f)));
     buildClothes();
 
-    nextButton = Sprite::create("laundry scene/next.png");
-    nextButton->setPosition(w - nextButton->getContentSize().width / 2, 540);
-    nextButton->setVisible(false);
-    addChild(nextButton, 21);
+    nextButton = makeAtRightEdge(this, "laundry scene/next.png", w, 540, 21);
     pointerHand = place(this, "laundry scene/hand.png", kHandAtDoor, kTopZ);
     pointerHand->setRotation(135);
     pulseForever(pointerHand, 0.9f, 1.1f);
