@@ -24,7 +24,7 @@ constexpr const char* kSparkle = "sounds/sparkle.wav";
 constexpr const char* kBack = "sounds/tool_back_to_place.mp3";
 constexpr const char* kWash = "sounds/wahmachine.mp3";
 
-// The room's numbers, as the room's description gives them.
+// The room's fixed places, written out here rather than read from the scene.
 constexpr Vec2 kDirtyClothAt{153.80f, 112.00f};
 constexpr Vec2 kCleanClothAt{782.53f, 230.00f};
 constexpr Vec2 kClipPileAt{256.05f, 170.99f};
