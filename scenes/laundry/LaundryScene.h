@@ -89,7 +89,7 @@ class LaundryScene : public SceneFrame {
     bool dryClothesStage = false;
     bool carryingDryCloth = false;
 
-    // Fixed places of the room, shared with its tests.
+    // Fixed places of the room: where the clothes and clips lie and go.
     static constexpr int kClothes = 6;
     static constexpr engine::Vec2 kDirtyClothAt{153.80f, 112.00f};
     static constexpr engine::Vec2 kCleanClothAt{782.53f, 230.00f};
