@@ -32,6 +32,11 @@ const std::map<std::string, std::pair<int, int>> kFamilies = {
     {"reception scene/spots/%d.png", {1, 3}},
     {"reception scene/items 2/%d.png", {1, 10}},
     {"reception scene/items/%d.png", {1, 10}},
+    {"laundry scene/cloths/dirty cloths/%d.png", {1, 6}},
+    {"laundry scene/cloths/clean cloths/%d.png", {1, 6}},
+    {"laundry scene/cloths/cloths for machine/dirty/%d.png", {1, 6}},
+    {"laundry scene/dry scene/cloths/%d.png", {1, 6}},
+    {"laundry scene/dry scene/cloth clips/%d.png", {1, 6}},
     {"pool cleaning scene/fungus/%d.png", {1, 9}},
     {"pool cleaning scene/mirror cracks/%d.png", {1, 4}},
     {"bedroom scene/paint splash/%d.png", {1, 2}},
@@ -43,14 +48,24 @@ const std::map<std::string, std::pair<int, int>> kFamilies = {
     {"bedroom scene/cracks/%d.png", {1, 4}},
 };
 
+// Frames the code names inside the sprite sheets it loads (not files), by sheet.
+const std::map<std::string, std::vector<std::string>> kSheetFrames = {
+    {"laundry scene/animation.plist", {"powder1.png", "powder2.png"}},
+};
+
+bool isSheetFrame(const std::string& literal) {
+    for (const auto& [sheet, frames] : kSheetFrames)
+        for (const std::string& frame : frames)
+            if (literal == frame) return true;
+    return literal == "powder%d.png";  // the pouring animation's frame pattern
+}
+
 // Assets of rooms that are not built yet: allowed to be unused until then.
 const std::vector<std::string> kWaitingForTheirRoom = {
     "bathroom/",
-    "laundry scene/",
     "bedroom scene/web/3.png",  // the bathroom's second cobweb
     "sounds/tools_picked.mp3",
     "sounds/tool_back_to_place.mp3",
-    "sounds/wahmachine.mp3",
     "sounds/sparkle.wav",
     "sounds/shower.wav",
     "sounds/metal_bin_lid_close.mp3",
@@ -93,6 +108,7 @@ std::set<std::string> namedByCode(std::vector<std::string>* unknownFamilies) {
             if (!e.is_regular_file()) continue;
             const std::string text = readFile(e.path());
             for (const std::string& path : assetLiterals(text)) {
+                if (isSheetFrame(path)) continue;
                 if (path.find('%') == std::string::npos) {
                     out.insert(path);
                     continue;
@@ -172,6 +188,23 @@ TEST(Assets, EveryNamedAssetExistsAndDecodes) {
     EXPECT_GT(named.size(), 40u);
     std::set<std::string> used;
     for (const std::string& rel : named) checkAsset(rel, used);
+}
+
+TEST(Assets, EveryNamedSheetFrameIsInItsSheet) {
+    for (const auto& [rel, frames] : kSheetFrames) {
+        SCOPED_TRACE(rel);
+        std::string why;
+        const auto root = engine::parsePlist(bytesOf(rel), &why);
+        ASSERT_TRUE(root.has_value()) << why;
+        const auto sheet = engine::parseSpriteSheet(*root, rel, &why);
+        ASSERT_TRUE(sheet.has_value()) << why;
+        for (const std::string& frame : frames) {
+            const bool found =
+                std::any_of(sheet->frames.begin(), sheet->frames.end(),
+                            [&](const engine::SpriteSheetFrame& f) { return f.name == frame; });
+            EXPECT_TRUE(found) << frame;
+        }
+    }
 }
 
 TEST(Assets, NothingCommittedIsUnusedAndAllStaysSmall) {
