@@ -270,3 +270,50 @@ class SoundFilesTest(unittest.TestCase):
 
 if __name__ == "__main__":
     unittest.main()
+
+
+class SharedToolPicturesTest(unittest.TestCase):
+    """The tray, tools and shower that the bedroom, the bathroom and the pool area share."""
+
+    BUTTONS = {  # tray-space centres where every room puts them
+        "cracks": (38.87, 379), "fungus": (37.18, 306), "dirt": (39.72, 222), "web": (40.56, 142), "paint": (38.87, 60)}
+
+    def test_tray_is_on_the_canvas_when_in_and_off_it_when_out(self):
+        w, h = size("bedroom scene/buttons/grid.png")
+        self.assertLessEqual(921.97 + w / 2, 960 + 0.5)
+        self.assertGreaterEqual(1021.97 - w / 2, 960)
+        self.assertTrue(300 - h / 2 >= 0 and 300 + h / 2 <= 640)
+
+    def test_buttons_sit_on_the_tray_apart(self):
+        tw, th = size("bedroom scene/buttons/grid.png")
+        boxes = []
+        for name, (x, y) in self.BUTTONS.items():
+            w, h = size(f"bedroom scene/buttons/{name}.png")
+            with self.subTest(name):
+                self.assertTrue(x - w / 2 >= 0 and x + w / 2 <= tw and y - h / 2 >= 0 and y + h / 2 <= th)
+            boxes.append((y - h / 2, y + h / 2))
+        boxes.sort()
+        for (_, top), (bottom, _) in zip(boxes, boxes[1:]):
+            self.assertLess(top, bottom)
+
+    def test_crack_popup_fits_by_the_pool_left_edge(self):
+        w, h = size("pool cleaning scene/pop up/crack.png")
+        self.assertGreaterEqual(65.83 - w / 2, 0)
+        self.assertLessEqual(530 + h / 2, 640)
+
+    def test_tool_tips_lie_inside_their_tools(self):
+        for rel, (tx, ty) in {"bedroom scene/dirt/brush.png": (54.37, 27),
+                              "bedroom scene/web/brush.png": (94.51, 117)}.items():
+            w, h = size(rel)
+            with self.subTest(rel):
+                self.assertTrue(0 < tx < w and 0 < ty < h)
+
+    def test_dirt_brush_set_over_a_patch_reaches_it(self):
+        # A scrub hangs the brush (anchor (0.55, 1)) 270 points above the patch;
+        # its bristles must then come down to the patch, not stop above it.
+        w, h = size("bedroom scene/dirt/brush.png")
+        self.assertGreaterEqual(h, 270 - 10)
+        self.assertLessEqual(abs(54.37 - 0.55 * w), 5)  # the tip hangs straight under the hand
+
+    def test_spraying_shower_keeps_its_size(self):
+        self.assertEqual(size("bedroom scene/cracks/spray/shower1.png"), size("bedroom scene/cracks/spray/shower2.png"))

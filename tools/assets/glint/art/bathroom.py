@@ -25,10 +25,10 @@ from __future__ import annotations
 import math
 
 from ..registry import picture, pictures, sheet
-from ..svg import Doc, circle, ellipse, fmt, group, icon, path, polygon, rect
+from ..svg import Doc, circle, ellipse, fmt, group, icon, path, polygon, rect, translate
 from . import grime, scenery
 from .bathroom_items import HOOK, ITEMS, SHELF_TOP, SOAP_DISH_TOP, draw_item
-from .reception import draw_dirt_brush, DIRT_BRUSH_SIZE
+from .bedroom_shared import DIRT_BRUSH_SIZE, SHOWER_SIZE, SPOT_BRUSH_SIZE, draw_dirt_brush, draw_shower, draw_spot_brush
 from .style import COLOURS, INK, WHITE, bubble, gloss, rounded, seeded, sparkle
 
 W, H = 960, 640
@@ -402,14 +402,19 @@ def _card(d: Doc, colour: str) -> float:
     return mid
 
 
+def _tool(d: Doc, draw, size, mid) -> str:
+    """The room's own tool on the card's left, long-handled ones leaning across it."""
+    tw, th = size
+    tall = th > 1.6 * tw
+    k = 100 / th if tall else min(70 / tw, 76 / th)
+    return translate(50, mid, translate(-tw * k / 2, -th * k / 2, draw(d), scale=k), rotate=40 if tall else 0)
+
+
 @picture("bathroom/pop up/dirt.png")
 def popup_dirt() -> Doc:
     d = Doc(*POPUP_SIZE)
     mid = _card(d, "blue")
-    tw, th = DIRT_BRUSH_SIZE
-    k = 100 / th
-    d.add(group(group(draw_dirt_brush(d), transform=f"translate({fmt(-tw * k / 2)} {fmt(-th * k / 2)}) scale({fmt(k)})"),
-                transform=f"translate(50 {fmt(mid)}) rotate(40)"))
+    d.add(_tool(d, draw_dirt_brush, DIRT_BRUSH_SIZE, mid))
     d.add(grime.mud(d, 166, mid, 56, 30, "bathroom spot 857.75"))
     return d
 
@@ -418,7 +423,7 @@ def popup_dirt() -> Doc:
 def popup_dust() -> Doc:
     d = Doc(*POPUP_SIZE)
     mid = _card(d, "green")
-    d.add(group(icon(d, "sponge", 50, mid, 64), filter=d.outline(2, INK)))
+    d.add(_tool(d, draw_spot_brush, SPOT_BRUSH_SIZE, mid))
     d.add(grime.dust(d, 166, mid, 56, 38, "bathroom dust 1"))
     return d
 
@@ -427,6 +432,7 @@ def popup_dust() -> Doc:
 def popup_crack() -> Doc:
     d = Doc(*POPUP_SIZE)
     mid = _card(d, "teal")
-    d.add(group(icon(d, "shower", 50, mid, 66), filter=d.outline(2, INK)))
-    d.add(grime.crack(136, mid + 4, 56, -15, "bathroom crack 2"))
+    d.add(_tool(d, lambda doc: draw_shower(doc, True), SHOWER_SIZE, mid))
+    d.add(rect(140, mid - 28, 52, 56, rx=6, fill="#eef2f8", stroke=INK, stroke_width=2.5))
+    d.add(grime.crack(146, mid - 10, 40, 40, "bathroom crack 2"))
     return d
