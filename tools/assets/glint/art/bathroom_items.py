@@ -37,7 +37,7 @@ class Item:
 # the shelf top at y 435, the soap on the basin's rim at y 296, the towel hangs
 # from its hook at y 537.
 ITEMS = {
-    1: Item((40, 50), (79, 460), (562, 236)),
+    1: Item((60, 50), (79, 460), (562, 236)),
     2: Item((36, 50), (181, 460), (405, 299)),
     3: Item((36, 72), (221, 471), (325, 391)),
     4: Item((56, 40), (83, 316), (241, 83)),
@@ -56,7 +56,11 @@ def _outlined(doc: Doc, fragment: str) -> str:
 
 
 def _lotion(doc: Doc, w, h) -> str:
-    return _outlined(doc, icon(doc, "lotion-bottle", w / 2, h - 24, 46))
+    """The lotion bottle with its little sponge beside it."""
+    return group(
+        _outlined(doc, icon(doc, "lotion-bottle", w / 2 - 8, h - 24, 46)),
+        _outlined(doc, icon(doc, "sponge", w - 14, h - 11, 22)),
+    )
 
 
 def _mug(doc: Doc, w, h) -> str:
