@@ -32,11 +32,28 @@ const std::map<std::string, std::pair<int, int>> kFamilies = {
     {"reception scene/spots/%d.png", {1, 3}},
     {"reception scene/items 2/%d.png", {1, 10}},
     {"reception scene/items/%d.png", {1, 10}},
+    {"bathroom/waste/%d.png", {1, 9}},
+    {"bathroom/cracks/%d.png", {1, 3}},
+    {"bathroom/paint/%d.png", {1, 3}},
+    {"bathroom/dust/%d.png", {1, 3}},
+    {"bathroom/things/%d.png", {1, 5}},
+};
+
+// Frame names the code looks up in a sprite sheet it loads, not files: the
+// sheet, and the numbers of a numbered family ({0, 0} for a single name).
+struct SheetFrames {
+    std::string sheet;
+    std::pair<int, int> numbers;
+};
+const std::map<std::string, SheetFrames> kSheetFrames = {
+    {"t1.png", {"bathroom/animation.plist", {0, 0}}},
+    {"t%d.png", {"bathroom/animation.plist", {1, 3}}},
 };
 
 // Assets of rooms that are not built yet: allowed to be unused until then.
 const std::vector<std::string> kWaitingForTheirRoom = {
-    "bathroom/",
+    "bathroom/showerParticle.plist",
+    "bathroom/drop.png",
     "laundry scene/",
     "home.png",
     "pool cleaning scene/",
@@ -87,6 +104,7 @@ std::set<std::string> namedByCode(std::vector<std::string>* unknownFamilies) {
             if (!e.is_regular_file()) continue;
             const std::string text = readFile(e.path());
             for (const std::string& path : assetLiterals(text)) {
+                if (kSheetFrames.count(path)) continue;
                 if (path.find('%') == std::string::npos) {
                     out.insert(path);
                     continue;
@@ -166,6 +184,23 @@ TEST(Assets, EveryNamedAssetExistsAndDecodes) {
     EXPECT_GT(named.size(), 40u);
     std::set<std::string> used;
     for (const std::string& rel : named) checkAsset(rel, used);
+}
+
+TEST(Assets, EveryFrameTheCodeNamesIsInItsSheet) {
+    for (const auto& [name, frames] : kSheetFrames) {
+        SCOPED_TRACE(name);
+        std::string why;
+        const auto root = engine::parsePlist(bytesOf(frames.sheet), &why);
+        ASSERT_TRUE(root.has_value()) << why;
+        const auto sheet = engine::parseSpriteSheet(*root, frames.sheet, &why);
+        ASSERT_TRUE(sheet.has_value()) << why;
+        std::set<std::string> held;
+        for (const auto& frame : sheet->frames) held.insert(frame.name);
+        for (int i = frames.numbers.first; i <= frames.numbers.second; ++i) {
+            const std::string frame = i == 0 ? name : engine::formatIndexed(name, i);
+            EXPECT_TRUE(held.count(frame)) << frame << " is not in " << frames.sheet;
+        }
+    }
 }
 
 TEST(Assets, NothingCommittedIsUnusedAndAllStaysSmall) {

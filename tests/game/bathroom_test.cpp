@@ -861,3 +861,115 @@ INSTANTIATE_TEST_SUITE_P(EachLastTool, BathroomFinish,
                          [](const auto& p) { return std::string(p.param.name); });
 
 }  // namespace
+
+// --- the whole room --------------------------------------------------------------------
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+#include "app/HeadlessPlayer.h"
+#include "platform/headless/ScriptRecorder.h"
+
+namespace {
+
+const std::string kScriptDir = std::string(GLINTWICK_SOURCE_DIR) + "/tests/scripts/";
+
+std::string readText(const std::string& path) {
+    std::ifstream in(path);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// Writes `text` to DIR/name when GLINTWICK_WRITE_SCRIPTS=DIR is set, to renew a committed file.
+void writeIfAsked(const std::string& name, const std::string& text) {
+    if (const char* dir = std::getenv("GLINTWICK_WRITE_SCRIPTS"))
+        std::ofstream(std::string(dir) + "/" + name) << text;
+}
+
+// From the title screen to the room selection, four cards on, into the bathroom.
+const std::string kRoute =
+    "tap 220 201\nwait 0.5\n"
+    "tap 867.8 277.83\nwait 1.1\ntap 867.8 277.83\nwait 1.1\n"
+    "tap 867.8 277.83\nwait 1.1\ntap 867.8 277.83\nwait 1.1\n"
+    "tap 480 263\nwait 1.2\n";
+
+TEST_F(Bathroom, APlaythroughByTouchesAloneEndsInThePoolArea) {
+    std::ostringstream recorded;
+    headless::ScriptRecorder recorder(recorded);
+    runner.setRecorder(&recorder);
+
+    tidy();
+    for (const Sprite* home : room->itemPlaces) EXPECT_TRUE(home->isVisible()) << home->getName();
+    EXPECT_TRUE(room->strayItems.empty() && room->wastePieces.empty());
+    EXPECT_EQ(room->tray->getPosition(), Vec2(921.97f, 300));
+    tapNode(room->sinkTap);
+    tapNode(room->tubTap);
+    useDirtBrush();
+    useSpotBrush();
+    usePaintBrush();
+    useWebBrush();
+    useShower();
+    for (const Sprite* tool :
+         {room->dirtBrush, room->spotBrush, room->paintBrush, room->webBrush, room->shower})
+        EXPECT_GE(tool->getBoundingBox().minX(), 960) << tool->getName() << " has left";
+    EXPECT_TRUE(room->nextButton->isVisible());
+    // 5 deliveries, the emptied waste list, the tray's arrival, one per tool.
+    EXPECT_EQ(sounds(kSparkle), 5u + 1 + 1 + 5);
+    EXPECT_EQ(sounds(kLidShut), 9u);
+    for (const char* line :
+         {"items Arr size = 0", "spots Arr size = 0", "paint Arr size = 0", "nextbtn showing....."})
+        EXPECT_EQ(runner.log().count(line), 1u) << line;
+    EXPECT_EQ(runner.log().count("matching....."), 9u);
+    EXPECT_FALSE(runner.log().contains("engine: picture"));
+
+    tapNode(room->nextButton);
+    runner.setRecorder(nullptr);
+    runner.frames(1);
+    EXPECT_EQ(sceneClass(), "PoolCleaningScene");
+
+    // The same touches from the title screen are the committed player script.
+    const std::string script = kRoute + recorded.str() + "wait 0.5\n";
+    writeIfAsked("bathroom-playthrough.txt", script);
+    EXPECT_EQ(script, readText(kScriptDir + "bathroom-playthrough.txt"))
+        << "renew it with GLINTWICK_WRITE_SCRIPTS=tests/scripts";
+}
+
+// What the player prints that a change of the room would show: scene
+// changes, sounds, host calls and the game's own log lines, up to the press
+// of the next button (what follows belongs to the pool area).
+std::string keyLines(const std::string& out) {
+    std::istringstream in(out);
+    std::string line, kept;
+    bool shown = false;
+    while (std::getline(in, line)) {
+        const std::string what = line.substr(line.find(' ') + 1);
+        for (const char* kind : {"scene ", "sound ", "host ", "log ", "syslog "})
+            if (what.rfind(kind, 0) == 0) kept += line + "\n";
+        shown = shown || what == "log nextbtn showing.....";
+        if (shown && what == "sound sounds/btnclick.wav") break;
+    }
+    return kept;
+}
+
+TEST(BathroomScript, TheCommittedScriptPlaysFromTheTitleIntoThePoolArea) {
+    LoadingScene::sceneNum = 1;
+    std::ostringstream out, err;
+    glintwick::HeadlessPlayer player({GLINTWICK_ASSETS, 1}, out);
+    std::istringstream script(readText(kScriptDir + "bathroom-playthrough.txt"));
+    ASSERT_EQ(player.run(script, err), 0) << err.str();
+    const std::string lines = keyLines(out.str());
+    writeIfAsked("bathroom-playthrough.out", lines);
+    EXPECT_EQ(lines, readText(kScriptDir + "bathroom-playthrough.out"))
+        << "renew it with GLINTWICK_WRITE_SCRIPTS=tests/scripts";
+    EXPECT_NE(lines.find("scene BathroomScene"), std::string::npos);
+    EXPECT_NE(lines.find("log nextbtn showing....."), std::string::npos);
+    const std::string all = out.str();
+    const std::size_t press = all.rfind("sound sounds/btnclick.wav");
+    ASSERT_NE(press, std::string::npos);
+    EXPECT_NE(all.find("scene PoolCleaningScene", press), std::string::npos)
+        << "the button leads on";
+}
+
+}  // namespace
