@@ -47,8 +47,15 @@ std::string jsonString(const std::string& s) {
 }
 
 std::string rectJson(const engine::Rect& r) {
-    return "[" + num(r.origin.x) + "," + num(r.origin.y) + "," + num(r.size.width) + "," +
-           num(r.size.height) + "]";
+    return std::string("[")
+        .append(num(r.origin.x))
+        .append(",")
+        .append(num(r.origin.y))
+        .append(",")
+        .append(num(r.size.width))
+        .append(",")
+        .append(num(r.size.height))
+        .append("]");
 }
 
 void dumpNode(engine::Node& n, std::string& out) {

@@ -4,15 +4,15 @@
 #include <memory>
 
 #include "engine/render/Image.h"
+#include "platform/gles/GlesRenderer.h"
 #include "platform/sdl/GlWindow.h"
-#include "platform/sdl/GlesRenderer.h"
 
 namespace glintwick {
 
 namespace {
 struct Offscreen {
     std::unique_ptr<sdl::GlWindow> window;
-    std::unique_ptr<sdl::GlesRenderer> renderer;
+    std::unique_ptr<gles::GlesRenderer> renderer;
 };
 }  // namespace
 
@@ -31,7 +31,7 @@ bool writeOffscreenShot(engine::Director& director, const std::string& file, std
             if (error) *error = "no offscreen GL context: " + message;
             return false;
         }
-        screen.renderer = std::make_unique<sdl::GlesRenderer>(&director.log());
+        screen.renderer = std::make_unique<gles::GlesRenderer>(&director.log());
         screen.renderer->setFramebufferSize(config.width, config.height);
     }
     engine::DrawList list;

@@ -11,8 +11,8 @@
 
 #include "BenchAssets.h"
 #include "engine/render/Texture.h"
+#include "platform/gles/GlesRenderer.h"
 #include "platform/sdl/GlWindow.h"
-#include "platform/sdl/GlesRenderer.h"
 
 namespace {
 
@@ -46,7 +46,7 @@ void run(benchmark::State& state, int pictureWidth) {
         state.SkipWithError("no OpenGL ES 2 context");
         return;
     }
-    sdl::GlesRenderer renderer;
+    gles::GlesRenderer renderer;
     renderer.setFramebufferSize(kW, kH);
     engine::Ref<engine::Texture> a(
         new engine::Texture("a", bench::solid(pictureWidth, 32, 0xff8040ffu)));

@@ -114,8 +114,11 @@ class Reader {
             if (n->ToText()) {
                 out += n->Value();
             } else if (n->ToElement()) {
-                return fail(*n, "<" + std::string(e.Name()) + "> holds the element <" +
-                                    clip(n->Value()) + ">");
+                return fail(*n, std::string("<")
+                                    .append(e.Name())
+                                    .append("> holds the element <")
+                                    .append(clip(n->Value()))
+                                    .append(">"));
             }
         }
         return out;

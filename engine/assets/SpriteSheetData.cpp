@@ -117,7 +117,7 @@ class FrameFields {
         return s.size() <= 40 ? std::string(s) : std::string(s.substr(0, 40)) + "...";
     }
     void fail(std::string_view key, const std::string& why) {
-        if (why_.empty()) why_ = "\"" + std::string(key) + "\" " + why;
+        if (why_.empty()) why_.append("\"").append(key).append("\" ").append(why);
     }
 
     const PlistValue& f_;

@@ -83,8 +83,8 @@ class Fields {
     }
 
     bool warn(std::string_view key, std::string_view why) {
-        warnings_.push_back("\"" + std::string(key) + "\" " + std::string(why) +
-                            "; the default is used");
+        warnings_.push_back(std::string("\"").append(key).append("\" ").append(why).append(
+            "; the default is used"));
         return false;
     }
 

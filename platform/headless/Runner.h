@@ -7,7 +7,7 @@
 #include "engine/assets/FileSystem.h"
 #include "engine/runner/Director.h"
 #include "platform/headless/Headless.h"
-#include "platform/headless/ScriptRecorder.h"
+#include "platform/script/ScriptRecorder.h"
 
 namespace headless {
 
@@ -60,7 +60,7 @@ class Runner {
     void drag(float x1, float y1, float x2, float y2, int steps);
 
     // Writes every touch, key and lifecycle event from now on as a player script.
-    void setRecorder(ScriptRecorder* recorder) { recorder_ = recorder; }
+    void setRecorder(script::ScriptRecorder* recorder) { recorder_ = recorder; }
 
     // Called after every frame the runner advances.
     void setFrameObserver(std::function<void()> fn) { afterFrame_ = std::move(fn); }
@@ -79,7 +79,7 @@ class Runner {
     RecordingLog log_;
     std::unique_ptr<engine::Director> director_;
     std::function<void()> afterFrame_;
-    ScriptRecorder* recorder_ = nullptr;
+    script::ScriptRecorder* recorder_ = nullptr;
 };
 
 }  // namespace headless

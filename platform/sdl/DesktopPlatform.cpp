@@ -1,6 +1,6 @@
 #include "platform/sdl/DesktopPlatform.h"
 
-#include "platform/headless/ScriptRecorder.h"
+#include "platform/script/ScriptRecorder.h"
 
 #include <SDL2/SDL.h>
 
@@ -66,7 +66,7 @@ std::unique_ptr<DesktopPlatform> DesktopPlatform::create(const DesktopOptions& o
         p->info("assets folder not found: \"" + assetRoot +
                 "\" (pictures and sounds will be missing)");
     p->assets_ = std::make_unique<engine::DirectoryAssets>(assetRoot);
-    p->renderer_ = std::make_unique<GlesRenderer>(p->log_);
+    p->renderer_ = std::make_unique<gles::GlesRenderer>(p->log_);
     p->audio_ = std::make_unique<SdlMixerAudio>(p->assets_.get(), p->log_);
 
     DesktopHost::Options hostOptions;
@@ -400,14 +400,14 @@ int runDesktop(const DesktopOptions& options, const DesktopApp& app, engine::Log
     platform->attach(director);
     platform->setLifecycle(app.enteredBackground, app.willEnterForeground);
     std::ofstream recordFile;
-    std::unique_ptr<headless::ScriptRecorder> recorder;
+    std::unique_ptr<script::ScriptRecorder> recorder;
     if (!options.recordFile.empty()) {
         recordFile.open(options.recordFile);
         if (!recordFile) {
             std::fprintf(stderr, "%s: cannot write %s\n", kProgram, options.recordFile.c_str());
             return kExitCannotStart;
         }
-        recorder = std::make_unique<headless::ScriptRecorder>(recordFile);
+        recorder = std::make_unique<script::ScriptRecorder>(recordFile);
         platform->setRecorder(recorder.get());
     }
     if (app.launch && !app.launch()) {

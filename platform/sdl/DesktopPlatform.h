@@ -10,16 +10,16 @@
 #include "engine/render/Image.h"
 #include "engine/runner/Application.h"
 #include "engine/runner/Director.h"
+#include "platform/gles/GlesRenderer.h"
 #include "platform/sdl/DesktopHost.h"
 #include "platform/sdl/DesktopOptions.h"
 #include "platform/sdl/GlWindow.h"
-#include "platform/sdl/GlesRenderer.h"
 #include "platform/sdl/Overlay.h"
 #include "platform/sdl/SdlMixerAudio.h"
 
 union SDL_Event;
 
-namespace headless {
+namespace script {
 class ScriptRecorder;
 }
 
@@ -63,7 +63,7 @@ class DesktopPlatform {
     void setLifecycle(std::function<void()> enteredBackground,
                       std::function<void()> willEnterForeground);
     // Records the input reaching the game (--record).
-    void setRecorder(headless::ScriptRecorder* recorder) { recorder_ = recorder; }
+    void setRecorder(script::ScriptRecorder* recorder) { recorder_ = recorder; }
 
     // Runs frames until the window closes, the quit dialogue is answered yes or
     // --frames is reached; then writes --screenshot. Returns the exit code.
@@ -87,7 +87,7 @@ class DesktopPlatform {
 
     const DesktopOptions& options() const { return options_; }
     GlWindow& window() { return *window_; }
-    GlesRenderer& renderer() { return *renderer_; }
+    gles::GlesRenderer& renderer() { return *renderer_; }
     SdlMixerAudio& audio() { return *audio_; }
     DesktopHost& host() { return *host_; }
     DebugOverlay& debugOverlay() { return overlay_; }
@@ -111,14 +111,14 @@ class DesktopPlatform {
     engine::LogSink* log_;
     std::unique_ptr<GlWindow> window_;
     std::unique_ptr<engine::DirectoryAssets> assets_;
-    std::unique_ptr<GlesRenderer> renderer_;
+    std::unique_ptr<gles::GlesRenderer> renderer_;
     std::unique_ptr<SdlMixerAudio> audio_;
     std::unique_ptr<DesktopHost> host_;
     DebugOverlay overlay_;
     engine::DrawList overlayList_;
 
     engine::Director* director_ = nullptr;
-    headless::ScriptRecorder* recorder_ = nullptr;
+    script::ScriptRecorder* recorder_ = nullptr;
     std::function<void()> enteredBackground_;
     std::function<void()> willEnterForeground_;
 

@@ -1,5 +1,6 @@
 #include "platform/sdl/GlWindow.h"
 
+#include <GLES2/gl2.h>
 #include <SDL2/SDL.h>
 
 #include <cstring>
@@ -108,6 +109,11 @@ bool GlWindow::recreateContext(std::string* message) {
 
 void GlWindow::swap() {
     SDL_GL_SwapWindow(window_);
+    // Swapping an offscreen (pbuffer) surface does nothing, so nothing would
+    // ever hand the frame's GL work to the driver: its command buffers and the
+    // vertex stores of every frame would pile up. Finishing here keeps memory
+    // flat and leaves one frame's work in flight at most.
+    if (config_.offscreen) glFinish();
 }
 
 }  // namespace sdl

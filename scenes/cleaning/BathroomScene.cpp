@@ -10,7 +10,7 @@
 #include "engine/core/Format.h"
 #include "engine/runner/Director.h"
 #include "scenes/cleaning/Cues.h"
-#include "scenes/cleaning/PoolCleaningScene.h"
+#include "scenes/common/SceneHelpers.h"
 
 using namespace engine;
 using namespace cleaning;
@@ -44,13 +44,6 @@ constexpr std::uint8_t kOverlayStep = 51;
 
 constexpr const char* kShowerResting = "bedroom scene/cracks/spray/shower1.png";
 constexpr const char* kShowerSpraying = "bedroom scene/cracks/spray/shower2.png";
-
-Sprite* place(Node* parent, const std::string& picture, Vec2 at, int z) {
-    auto* s = Sprite::create(picture);
-    s->setPosition(at);
-    parent->addChild(s, z);
-    return s;
-}
 
 Sprite* placeHidden(Node* parent, const std::string& picture, Vec2 at, int z) {
     Sprite* s = place(parent, picture, at, z);
@@ -290,8 +283,7 @@ bool BathroomScene::onTouchBegan(Touch* touch, Event*) {
         {cracksButton, cracksButtonOn, shower, showerReady},
     };
     pickTrayButtons(toolTray(), buttons, p);
-    if (pressNextButton(nextButton, p))
-        Director::current()->replaceScene(PoolCleaningScene::createScene());
+    leaveByNextButton(nextButton, p);  // to the pool area
     return true;
 }
 

@@ -18,11 +18,6 @@ void pickSound() {
     playEffect("sounds/tools_picked.mp3");
 }
 
-void sparkleBurst(ParticleSystem* sparkles) {
-    playEffect("sounds/sparkle.wav");
-    if (sparkles) sparkles->resetSystem();
-}
-
 void pulseForever(Node* node, float low, float high) {
     node->runAction(RepeatForever::create(
         Sequence::create({ScaleTo::create(0.4f, low), ScaleTo::create(0.4f, high)})));

@@ -5,6 +5,7 @@
 #include "engine/core/Math.h"
 #include "engine/particles/ParticleSystem.h"
 #include "engine/scene/Sprite.h"
+#include "scenes/common/SceneHelpers.h"
 
 // The cleaning rooms' shared feedback: sounds, the sparkle burst, hint
 // hands, task pop-ups and the next button.
@@ -16,9 +17,9 @@ inline constexpr int kHintHandZ = 2;
 
 // "Got it": a tool, a tray button or a stray object has been picked up.
 void pickSound();
-// The reward for a finished task or a delivered object: the sparkle sound and
-// the room's sparkle effect restarted from its beginning.
-void sparkleBurst(engine::ParticleSystem* sparkles);
+// The reward for a finished task or a delivered object (the screens' one
+// sparkle burst, scenes/common).
+using ::sparkleBurst;
 
 // Pulses a node's scale between `low` and `high`, 0.4 s each way, for ever.
 void pulseForever(engine::Node* node, float low, float high);

@@ -6,8 +6,8 @@
 
 #include "engine/core/Format.h"
 #include "engine/runner/Director.h"
-#include "scenes/cleaning/BedroomScene.h"
 #include "scenes/cleaning/Cues.h"
+#include "scenes/common/SceneHelpers.h"
 
 using namespace engine;
 using namespace cleaning;
@@ -20,13 +20,6 @@ constexpr Vec2 kDirtAt[] = {{70, 217}, {311, 187}, {148, 72}, {590, 156},
 constexpr Vec2 kSpotAt[] = {{37, 325}, {32, 114}, {294, 109}};
 constexpr Vec2 kItemHandAt[] = {{586, 361}, {586, 361}, {586, 361}, {586, 361}, {586, 361},
                                 {586, 361}, {586, 361}, {586, 361}, {225, 357}, {68, 353}};
-
-Sprite* place(Node* parent, const std::string& picture, Vec2 at, int z) {
-    auto* s = Sprite::create(picture);
-    s->setPosition(at);
-    parent->addChild(s, z);
-    return s;
-}
 
 // One sprite per place, numbered from 1: made, added, listed, tagged with its
 // number if `tagged`, shown or not; then placed by list index.
@@ -161,8 +154,7 @@ bool ReceptionScene::onTouchBegan(Touch* touch, Event*) {
         nextButton->getLocalZOrder() - 1;  // a picked tool rises just under the next button
     for (const Tool& tool : {dirtTool(), spotTool(), paintTool(), webTool()})
         pickTool(tool, p, raised);
-    if (pressNextButton(nextButton, p))
-        Director::current()->replaceScene(BedroomScene::createScene());
+    leaveByNextButton(nextButton, p);  // to the bedroom
     return true;
 }
 

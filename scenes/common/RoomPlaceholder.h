@@ -8,8 +8,6 @@ class RoomPlaceholder : public SceneFrame {
   public:
     bool init() override;
     bool onTouchBegan(engine::Touch* touch, engine::Event* event) override;
-    void onTouchMoved(engine::Touch*, engine::Event*) override {}
-    void onTouchEnded(engine::Touch*, engine::Event*) override {}
 };
 
 #define GLINTWICK_ROOM_PLACEHOLDER(Class)  \

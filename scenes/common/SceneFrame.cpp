@@ -1,8 +1,10 @@
 #include "scenes/common/SceneFrame.h"
 
+#include "engine/audio/AudioEngine.h"
 #include "engine/core/Format.h"
 #include "engine/runner/Director.h"
 #include "host/HostActivity.h"
+#include "scenes/common/Routes.h"
 
 void SceneFrame::showAddBanner() {
     glintwick::hostcalls::showAddBanner();
@@ -17,13 +19,13 @@ bool SceneFrame::beginBaseSetUp() {
     return true;
 }
 
-bool SceneFrame::beginSetUp(Banner banner, bool backKeyLater) {
+bool SceneFrame::beginSetUp(Banner banner) {
     if (!beginBaseSetUp()) return false;
     if (banner == Banner::Show) showAddBanner();
     if (banner == Banner::Hide) hideAddBanner();
     visibleSize = engine::Director::current()->getVisibleSize();
     listenForTouches();
-    if (!backKeyLater) listenForBackKey();
+    listenForBackKey();
     return true;
 }
 
@@ -54,7 +56,25 @@ void SceneFrame::onKeyReleased(engine::KeyCode code, engine::Event*) {
     engine::log("You pressed back button");
 }
 
-void SceneFrame::onTouchCancelled(engine::Touch*, engine::Event*) {}
+bool SceneFrame::leaveForNextScene() {
+    if (nextSceneAsked_) return false;
+    engine::Scene* next = routes::createNextScene(routes::nextStepFrom(typeName()));
+    if (!next) {
+        engine::log("no next scene after %s", typeName());
+        return false;
+    }
+    nextSceneAsked_ = true;
+    engine::Director::current()->replaceScene(next);
+    return true;
+}
+
+bool SceneFrame::leaveByNextButton(const engine::Sprite* nextButton, engine::Vec2 p) {
+    if (nextSceneAsked_ || !nextButton->isVisible() ||
+        !nextButton->getBoundingBox().containsPoint(p))
+        return false;
+    engine::Director::current()->audio().playEffect("sounds/btnclick.wav");
+    return leaveForNextScene();
+}
 
 void SceneFrame::showParitcles() {
     engine::Director* d = engine::Director::current();

@@ -8,6 +8,7 @@
 #include "engine/input/EventListener.h"
 #include "engine/particles/ParticleSystem.h"
 #include "engine/scene/Scene.h"
+#include "engine/scene/Sprite.h"
 
 // What every screen of the game shares: how a scene is made, the beginning of
 // its set-up (banner call, touch and back-key listeners), the back key, the
@@ -27,18 +28,30 @@ class SceneFrame : public engine::Layer {
 
     // Any key writes the log line; the back key asks the host whether to quit.
     void onKeyReleased(engine::KeyCode code, engine::Event* event) override;
-    // A touch the system cancels changes nothing, in every scene.
-    void onTouchCancelled(engine::Touch* touch, engine::Event* event) override;
 
   protected:
     // Set-up steps 1 to 5 (base set-up, banner, visible size, the one-touch
-    // listener, and the back key unless `backKeyLater`). Returns false only
-    // when the base layer's set-up fails.
-    bool beginSetUp(Banner banner, bool backKeyLater = false);
+    // listener, the back key). Returns false only when the base layer's
+    // set-up fails. A key listener only hears keys once set-up is over, so
+    // when in set-up it is turned on makes no difference.
+    bool beginSetUp(Banner banner);
     // The first three steps only, for scenes that make their banner call later.
     bool beginBaseSetUp();
     void listenForTouches();
     void listenForBackKey();
+
+    // Leaves for the scene that the route table gives this screen's next step
+    // (through the loading screen where the table says so), without a
+    // transition. Asks once: the screen is then on its way out, and later
+    // calls do nothing and return false. Also false when the table gives
+    // this screen no next step.
+    bool leaveForNextScene();
+    bool hasAskedForNextScene() const { return nextSceneAsked_; }
+    // A room's next button, a plain sprite: a touch at `p` inside it while it
+    // is shown, and while the screen has not asked for its next scene yet,
+    // plays the click and leaves (leaveForNextScene). Returns whether it did;
+    // a second touch (a double tap, two fingers) does nothing at all.
+    bool leaveByNextButton(const engine::Sprite* nextButton, engine::Vec2 p);
 
     // The touch position in design points.
     static engine::Vec2 touchPoint(const engine::Touch* touch) { return touch->getLocation(); }
@@ -48,6 +61,9 @@ class SceneFrame : public engine::Layer {
 
     // The sparkle position; the dress-up scene uses its own.
     virtual engine::Vec2 sparklePosition() const { return {480, 320}; }
+
+  private:
+    bool nextSceneAsked_ = false;
 };
 
 // The static pair every scene class has: create() builds and sets up the

@@ -2,10 +2,8 @@
 
 #include <utility>
 
-#include "engine/audio/AudioEngine.h"
 #include "engine/core/Format.h"
-#include "engine/runner/Director.h"
-#include "scenes/menus/LoadingScene.h"
+#include "scenes/common/SceneHelpers.h"
 
 using namespace engine;
 
@@ -20,17 +18,8 @@ const DressupScene::Garment DressupScene::kShoes{
 namespace {
 
 constexpr int kPicturesPerKind = 5;
-constexpr float kMouthInterval = 5;
 constexpr float kEyesOpen = 5;
 constexpr float kEyesClosed = 0.5f;
-
-Sprite* place(Node* parent, const std::string& picture, Vec2 at, int z, const char* name) {
-    auto* s = Sprite::create(picture);
-    s->setPosition(at);
-    s->setName(name);
-    parent->addChild(s, z);
-    return s;
-}
 
 }  // namespace
 
@@ -59,8 +48,7 @@ bool DressupScene::init() {
     capButton = place(this, "dressup scene/buttons/cap.png", {847, 442}, 0, "capButton");
     shoesButton = place(this, "dressup scene/buttons/shoes.png", {855, 209}, 0, "shoesButton");
 
-    schedule([this](float elapsed) { setCustomerLipsVisibility(elapsed); }, kMouthInterval,
-             "mouth");
+    startMouthTimer(this);
 
     nextButton = Sprite::create("laundry scene/next.png");
     nextButton->setPosition(visibleSize.width - nextButton->getContentSize().width / 2, 540);
@@ -83,19 +71,13 @@ bool DressupScene::onTouchBegan(Touch* touch, Event*) {
     };
     for (const auto& [button, change] : clothes) {
         if (!button->getBoundingBox().containsPoint(p)) continue;
-        sparkleBurst();
+        sparkleBurst(sparkles);
         (this->*change)();
     }
-    if (nextButton->isVisible() && nextButton->getBoundingBox().containsPoint(p)) {
-        Director* director = Director::current();
-        director->audio().playEffect("sounds/btnclick.wav");
-        LoadingScene::sceneNum = 1;
-        director->replaceScene(LoadingScene::createScene());
-    }
+    // Through the loading screen (sceneNum 1) to the reception.
+    leaveByNextButton(nextButton, p);
     return true;
 }
-
-void DressupScene::onTouchMoved(Touch*, Event*) {}
 
 void DressupScene::onTouchEnded(Touch*, Event*) {
     // Once shown it stays: nothing hides it again.
@@ -123,16 +105,4 @@ void DressupScene::wearNext(Sprite*& worn, int& changes, const Garment& kind) {
     ++changes;
     character->removeChild(worn);
     worn = wear(kind, changes % kPicturesPerKind + 1);
-}
-
-void DressupScene::setCustomerLipsVisibility(float) {
-    ++mouthTicks;
-    const bool even = mouthTicks % 2 == 0;
-    smile->setVisible(even);
-    lips->setVisible(!even);
-}
-
-void DressupScene::sparkleBurst() {
-    Director::current()->audio().playEffect("sounds/sparkle.wav");
-    sparkles->resetSystem();
 }

@@ -2,34 +2,31 @@
 
 #include "engine/scene/Sprite.h"
 #include "scenes/common/SceneFrame.h"
+#include "scenes/common/SceneHelpers.h"
 
 // The dress-up screen: a character whose dress, cap and shoes change with
 // three picture buttons, each press showing the next of five pictures with a
 // sparkle burst. The character blinks and switches mouths every 5 s. Once all
 // three kinds have been changed the next button shows; it leads through the
-// loading screen to the reception.
-class DressupScene : public SceneFrame {
+// loading screen to the reception. The mouths (`lips`, `smile`, `mouthTicks`,
+// setCustomerLipsVisibility) are a ChangingMouth.
+class DressupScene : public SceneFrame, public ChangingMouth {
     GLINTWICK_SCENE_CLASS(DressupScene)
 
   public:
     bool init() override;
     bool onTouchBegan(engine::Touch* touch, engine::Event* event) override;
-    void onTouchMoved(engine::Touch* touch, engine::Event* event) override;
     void onTouchEnded(engine::Touch* touch, engine::Event* event) override;
 
     void createDress();
     void createCaps();
     void createShoes();
-    // The mouth timer, every 5 s: lips on odd calls, the smile on even ones.
-    void setCustomerLipsVisibility(float elapsed);
 
     engine::Sprite* background = nullptr;
     engine::Sprite* character = nullptr;
     engine::Sprite* eyeBall = nullptr;
     engine::Sprite* eyeLens = nullptr;
     engine::Sprite* closedEyes = nullptr;
-    engine::Sprite* lips = nullptr;
-    engine::Sprite* smile = nullptr;
     engine::Sprite* dress = nullptr;
     engine::Sprite* cap = nullptr;
     engine::Sprite* shoes = nullptr;
@@ -40,7 +37,6 @@ class DressupScene : public SceneFrame {
     int dressChanges = 0;
     int capChanges = 0;
     int shoesChanges = 0;
-    int mouthTicks = 0;
 
   protected:
     engine::Vec2 sparklePosition() const override { return {425, 312}; }
@@ -59,5 +55,4 @@ class DressupScene : public SceneFrame {
     engine::Sprite* wear(const Garment& kind, int number);
     // Counts the change and replaces `worn` with the kind's next picture.
     void wearNext(engine::Sprite*& worn, int& changes, const Garment& kind);
-    void sparkleBurst();
 };

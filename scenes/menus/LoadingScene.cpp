@@ -4,9 +4,7 @@
 #include "engine/runner/Director.h"
 #include "engine/runner/Transition.h"
 #include "host/HostActivity.h"
-#include "scenes/cleaning/BathroomScene.h"
-#include "scenes/cleaning/ReceptionScene.h"
-#include "scenes/menus/MainScene.h"
+#include "scenes/common/Routes.h"
 
 using namespace engine;
 
@@ -14,7 +12,7 @@ int LoadingScene::sceneNum = 1;
 float LoadingScene::currentTime = 12.0f;
 
 bool LoadingScene::init() {
-    if (!beginSetUp(Banner::None, /*backKeyLater=*/true)) return false;
+    if (!beginSetUp(Banner::None)) return false;
     adClosed = false;
     glintwick::hostcalls::requestNewInterstitial();
 
@@ -46,8 +44,6 @@ bool LoadingScene::init() {
     totalTime = 12;
     currentTime = totalTime;
     schedule([this](float dt) { changeTime(dt); }, step, "countdown");
-
-    listenForBackKey();
     return true;
 }
 
@@ -71,20 +67,9 @@ void LoadingScene::changeTime(float) {
 }
 
 void LoadingScene::goToNextScene() {
-    Scene* next = nullptr;
-    switch (sceneNum) {
-        case 1:
-            next = ReceptionScene::createScene();
-            break;
-        case 2:
-            next = BathroomScene::createScene();
-            break;
-        case 3:
-            next = MainScene::createScene();
-            break;
-        default:
-            return;  // only 1, 2 and 3 are ever set
-    }
+    // The route table's loading column: 1 reception, 2 bathroom, 3 title.
+    Scene* next = routes::createScene(routes::afterLoading(sceneNum));
+    if (!next) return;  // only the table's numbers are ever set
     Director::current()->replaceScene(TransitionCrossFade::create(0.5f, next));
 }
 
@@ -92,8 +77,6 @@ bool LoadingScene::onTouchBegan(Touch*, Event*) {
     Director::current()->pause();
     return true;
 }
-
-void LoadingScene::onTouchMoved(Touch*, Event*) {}
 
 void LoadingScene::onTouchEnded(Touch*, Event*) {
     Director::current()->resume();

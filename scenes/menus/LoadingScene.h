@@ -17,7 +17,6 @@ class LoadingScene : public SceneFrame {
 
     bool init() override;
     bool onTouchBegan(engine::Touch* touch, engine::Event* event) override;
-    void onTouchMoved(engine::Touch* touch, engine::Event* event) override;
     void onTouchEnded(engine::Touch* touch, engine::Event* event) override;
 
     void changeTime(float dt);

@@ -3,18 +3,11 @@
 #include "engine/audio/AudioEngine.h"
 #include "engine/runner/Director.h"
 #include "host/HostActivity.h"
-#include "scenes/menus/SelectionScene.h"
+#include "scenes/common/SceneHelpers.h"
 
 using namespace engine;
 
 namespace {
-
-Sprite* place(Node* parent, const char* picture, Vec2 at, int z) {
-    auto* s = Sprite::create(picture);
-    s->setPosition(at);
-    parent->addChild(s, z);
-    return s;
-}
 
 FiniteAction* pulse() {
     return Sequence::create({ScaleTo::create(0.5f, 1.0f), ScaleTo::create(0.5f, 0.9f)});
@@ -92,23 +85,18 @@ bool MainScene::init() {
                                                    {arm2, "arm2"}};
     for (const auto& [node, name] : names) node->setName(name);
 
-    mouthTicks = 0;
-    schedule([this](float dt) { setCustomerLipsVisibility(dt); }, 5, "mouth");
+    startMouthTimer(this);
     return true;
-}
-
-void MainScene::setCustomerLipsVisibility(float) {
-    ++mouthTicks;
-    const bool even = mouthTicks % 2 == 0;
-    smile->setVisible(even);
-    lips->setVisible(!even);
 }
 
 void MainScene::btnCallBack(Object* sender) {
     auto& audio = Director::current()->audio();
     if (sender == playButton) {
+        // Once asked, the room selection is on its way: a second press in
+        // the meantime does nothing.
+        if (hasAskedForNextScene()) return;
         audio.playEffect("sounds/btnclick.wav");
-        Director::current()->replaceScene(SelectionScene::createScene());
+        leaveForNextScene();
     } else if (sender == moreGamesButton) {
         audio.playEffect("sounds/btnclick.wav");
         openURL(glintwick::StoreAddresses::moreGames().c_str());
@@ -125,5 +113,3 @@ void MainScene::openURL(const char* url) {
 bool MainScene::onTouchBegan(Touch*, Event*) {
     return true;
 }
-void MainScene::onTouchMoved(Touch*, Event*) {}
-void MainScene::onTouchEnded(Touch*, Event*) {}

@@ -4,12 +4,7 @@
 #include "engine/core/Format.h"
 #include "engine/runner/Director.h"
 #include "engine/runner/Transition.h"
-#include "scenes/cleaning/BathroomScene.h"
-#include "scenes/cleaning/BedroomScene.h"
-#include "scenes/cleaning/PoolCleaningScene.h"
-#include "scenes/cleaning/ReceptionScene.h"
-#include "scenes/dressup/DressupScene.h"
-#include "scenes/laundry/LaundryScene.h"
+#include "scenes/common/Routes.h"
 
 using namespace engine;
 
@@ -22,23 +17,6 @@ FiniteAction* arrowPulse() {
 }
 }  // namespace
 
-Scene* SelectionScene::roomForCard(int n) {
-    switch (n) {
-        case 1:
-            return DressupScene::createScene();
-        case 2:
-            return ReceptionScene::createScene();
-        case 3:
-            return BedroomScene::createScene();
-        case 4:
-            return LaundryScene::createScene();
-        case 5:
-            return BathroomScene::createScene();
-        default:
-            return PoolCleaningScene::createScene();
-    }
-}
-
 bool SelectionScene::init() {
     if (!beginSetUp(Banner::None)) return false;
 
@@ -46,13 +24,16 @@ bool SelectionScene::init() {
     background->setPosition(visibleSize.width / 2, visibleSize.height / 2);
     addChild(background, 0);
 
-    for (int n = 1; n <= kCardCount; ++n) {
+    // One card per room of the route table.
+    cardCount = routes::cardCount();
+    cards.reserve(static_cast<std::size_t>(cardCount));
+    for (int n = 1; n <= cardCount; ++n) {
         auto* c = Sprite::create(formatIndexed("selection page/%d.png", n));
         c->setScale(kCardScale);
         c->setPosition(n == 1 ? Vec2{visibleSize.width / 2, kCardY}
                               : Vec2{visibleSize.width / 2 + 1000, kCardY});
         addChild(c, 0);
-        cards[n - 1] = c;
+        cards.push_back(c);
     }
     cardIndex = 1;
 
@@ -90,7 +71,7 @@ void SelectionScene::nextCardStep(Object*) {
     const float w = card(k - 1)->getContentSize().width;
     slide(k - 1, -w / 2);
     slide(k, visibleSize.width / 2);
-    if (k == kCardCount) nextCardButton->setVisible(false);
+    if (k == cardCount) nextCardButton->setVisible(false);
 }
 
 void SelectionScene::previousCardStep(Object*) {
@@ -105,7 +86,7 @@ void SelectionScene::previousCardStep(Object*) {
 
 bool SelectionScene::onTouchBegan(Touch* touch, Event*) {
     const Vec2 p = touchPoint(touch);
-    for (int n = 1; n <= kCardCount; ++n) {
+    for (int n = 1; n <= cardCount; ++n) {
         Sprite* c = card(n);
         if (!c->getBoundingBox().containsPoint(p)) continue;
         Director::current()->audio().playEffect("sounds/calbtn.mp3");
@@ -114,13 +95,10 @@ bool SelectionScene::onTouchBegan(Touch* touch, Event*) {
             ScaleTo::create(0.2f, 0.8f, 0.7f),
             ScaleTo::create(0.2f, 0.7f),
             CallFunc::create([n] {
-                Director::current()->replaceScene(
-                    TransitionHorizontalWipe::create(0.5f, roomForCard(n)));
+                Director::current()->replaceScene(TransitionHorizontalWipe::create(
+                    0.5f, routes::createScene(routes::roomForCard(n))));
             }),
         }));
     }
     return true;
 }
-
-void SelectionScene::onTouchMoved(Touch*, Event*) {}
-void SelectionScene::onTouchEnded(Touch*, Event*) {}

@@ -3,11 +3,11 @@
 #include <gtest/gtest.h>
 
 #include "DesktopTestSupport.h"
-#include "platform/sdl/Atlas.h"
+#include "platform/gles/Atlas.h"
 
 using namespace desktop_test;
 using engine::Color4B;
-using sdl::SkylinePacker;
+using gles::SkylinePacker;
 
 namespace {
 
@@ -78,7 +78,7 @@ TEST(AtlasBlit, PremultipliesAndRepeatsTheEdgesOutwards) {
                        static_cast<std::uint8_t>(y == 0 ? 255 : 128)};
     });
     std::vector<std::uint8_t> page(9 * 8 * 4, 7);
-    sdl::blitPremultipliedWithBorder(page, 9, 8, src, 2, 2, 2);
+    gles::blitPremultipliedWithBorder(page, 9, 8, src, 2, 2, 2);
     auto px = [&](int x, int y) {
         const std::uint8_t* p =
             page.data() + (static_cast<std::size_t>(y) * 9 + static_cast<std::size_t>(x)) * 4;
@@ -106,7 +106,7 @@ TEST(AtlasBlit, BorderIsCutAtThePageEdge) {
     const engine::Image src = solidImage(4, 4, {10, 20, 30, 255});
     std::vector<std::uint8_t> page(4 * 4 * 4, 0);
     // The picture fills the page; its border would fall outside and is dropped.
-    sdl::blitPremultipliedWithBorder(page, 4, 4, src, 0, 0, 2);
+    gles::blitPremultipliedWithBorder(page, 4, 4, src, 0, 0, 2);
     for (std::size_t i = 0; i < page.size(); i += 4) EXPECT_EQ(page[i + 2], 30);
 }
 

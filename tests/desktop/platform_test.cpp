@@ -4,6 +4,8 @@
 
 #include <SDL2/SDL.h>
 
+#include <unistd.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -50,6 +52,14 @@ std::optional<Image> readPng(const std::filesystem::path& path) {
     const engine::Bytes bytes((std::istreambuf_iterator<char>(in)),
                               std::istreambuf_iterator<char>());
     return engine::decodePng(bytes);
+}
+
+// The process's resident memory in bytes (0 where it cannot be read).
+std::uint64_t residentBytes() {
+    std::ifstream statm("/proc/self/statm");
+    std::uint64_t pages = 0, resident = 0;
+    if (!(statm >> pages >> resident)) return 0;
+    return resident * static_cast<std::uint64_t>(::sysconf(_SC_PAGESIZE));
 }
 
 // The game's side of start-up, as the application object does it.
@@ -328,6 +338,28 @@ class MissingMethodsTest : public PlatformTest {
   protected:
     void SetUp() override { start({"--missing", "showAddBanner", "--missing", "openURL"}); }
 };
+
+// No window presents the offscreen frames, so the loop itself must hand each
+// frame's GL work over; otherwise the driver keeps every frame's commands and
+// memory grows by the frame.
+TEST_F(PlatformTest, OffscreenFramesKeepResidentMemoryFlat) {
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the address sanitizer's quarantine holds freed memory: resident memory is "
+                    "measured in the normal build";
+#endif
+    for (int i = 0; i < 300; ++i) {
+        engine::Sprite* s = engine::Sprite::create("dot.png");
+        s->setPosition(static_cast<float>(i * 3 % 960), static_cast<float>(i * 7 % 640));
+        s->setScale(4);
+        scene->addChild(s);
+    }
+    frames(300);
+    const std::uint64_t before = residentBytes();
+    ASSERT_GT(before, 0u) << "no /proc/self/statm";
+    frames(2700);
+    const std::uint64_t grown = residentBytes() - std::min(before, residentBytes());
+    EXPECT_LT(grown, 32u << 20) << "resident memory grew by " << (grown >> 10) << " kB";
+}
 
 TEST_F(MissingMethodsTest, SwitchedOffMethodsAreNotFound) {
     EXPECT_FALSE(hostCall("showAddBanner"));

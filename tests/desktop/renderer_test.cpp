@@ -4,7 +4,7 @@
 
 #include "DesktopTestSupport.h"
 #include "engine/render/Texture.h"
-#include "platform/sdl/GlesRenderer.h"
+#include "platform/gles/GlesRenderer.h"
 
 using namespace desktop_test;
 using engine::BlendMode;
@@ -48,8 +48,8 @@ class RendererTest : public GlTest {
         if (IsSkipped()) return;
         makeRenderer({});
     }
-    void makeRenderer(sdl::GlesRenderer::Options options) {
-        renderer = std::make_unique<sdl::GlesRenderer>(&log, options);
+    void makeRenderer(gles::GlesRenderer::Options options) {
+        renderer = std::make_unique<gles::GlesRenderer>(&log, options);
         renderer->setFramebufferSize(kW, kH);
     }
     Image draw(const DrawList& list) {
@@ -57,7 +57,7 @@ class RendererTest : public GlTest {
         return renderer->readPixels();
     }
     LinesLog log;
-    std::unique_ptr<sdl::GlesRenderer> renderer;
+    std::unique_ptr<gles::GlesRenderer> renderer;
 };
 
 // ---- colour ---------------------------------------------------------------------------------

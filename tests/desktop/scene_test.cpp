@@ -10,7 +10,7 @@
 #include "engine/runner/Director.h"
 #include "engine/runner/Transition.h"
 #include "engine/scene/Sprite.h"
-#include "platform/sdl/GlesRenderer.h"
+#include "platform/gles/GlesRenderer.h"
 
 using namespace desktop_test;
 using engine::Color4B;
@@ -114,7 +114,7 @@ class SceneTest : public GlTest {
         openWindow(kW, kH);
         if (IsSkipped()) return;
         addPictures(assets);
-        renderer = std::make_unique<sdl::GlesRenderer>(&log);
+        renderer = std::make_unique<gles::GlesRenderer>(&log);
         renderer->setFramebufferSize(kW, kH);
         engine::Services services;
         services.assets = &assets;
@@ -147,7 +147,7 @@ class SceneTest : public GlTest {
 
     MemoryAssets assets;
     LinesLog log;
-    std::unique_ptr<sdl::GlesRenderer> renderer;
+    std::unique_ptr<gles::GlesRenderer> renderer;
     std::unique_ptr<engine::Director> director;
 };
 

@@ -37,7 +37,7 @@ inline bool anyLineHas(const std::vector<std::string>& lines,
 }
 
 inline std::string quoted(std::string_view s) {
-    return "\"" + std::string(s) + "\"";
+    return std::string("\"").append(s).append("\"");
 }
 
 inline Bytes toBytes(std::string_view text) {

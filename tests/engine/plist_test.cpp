@@ -73,8 +73,9 @@ TEST(PlistValues, EveryKindFromTheFixture) {
     EXPECT_EQ(r["no"].boolean(), false);
     EXPECT_EQ(r["when"].date(), "2024-05-01T12:00:00Z");
     EXPECT_EQ(r["when"].string(), std::nullopt);
-    ASSERT_NE(r["blob"].data(), nullptr);
-    EXPECT_EQ(*r["blob"].data(), (Bytes{0x00, 0x01, 0x02, 0xFF}));
+    const Bytes* blob = r["blob"].data();
+    ASSERT_NE(blob, nullptr);
+    EXPECT_EQ(*blob, (Bytes{0x00, 0x01, 0x02, 0xFF}));
     EXPECT_EQ(r["list"].size(), 3u);
     EXPECT_EQ(r["list"].at(1).stringOr(""), "two");
     EXPECT_EQ(r["list"].at(2).type(), Type::Dict);

@@ -869,7 +869,7 @@ INSTANTIATE_TEST_SUITE_P(EachLastTool, BathroomFinish,
 #include <sstream>
 
 #include "app/HeadlessPlayer.h"
-#include "platform/headless/ScriptRecorder.h"
+#include "platform/script/ScriptRecorder.h"
 
 namespace {
 
@@ -897,7 +897,7 @@ const std::string kRoute =
 
 TEST_F(Bathroom, APlaythroughByTouchesAloneEndsInThePoolArea) {
     std::ostringstream recorded;
-    headless::ScriptRecorder recorder(recorded);
+    script::ScriptRecorder recorder(recorded);
     runner.setRecorder(&recorder);
 
     tidy();

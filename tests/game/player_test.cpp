@@ -143,7 +143,7 @@ TEST(HeadlessPlayerRoutes, ALoadingScreenForTheTitleLeavesAbout12SecondsLater) {
 
 }  // namespace
 
-#include "platform/headless/ScriptRecorder.h"
+#include "platform/script/ScriptRecorder.h"
 
 namespace {
 
@@ -151,7 +151,7 @@ namespace {
 // same frames reach the same place.
 TEST(ScriptRecorder, RecordedInputReplaysHeadless) {
     std::ostringstream script;
-    headless::ScriptRecorder rec(script);
+    script::ScriptRecorder rec(script);
     rec.touch(engine::TouchPhase::Began, {220, 201}, 120);
     rec.touch(engine::TouchPhase::Ended, {220.5f, 200.25f}, 122);
     rec.background(200);

@@ -362,7 +362,9 @@ TEST_F(Reception, TheLastDeliveryOpensTheDirtTaskOnlyWhenTheFingerLifts) {
     EXPECT_FALSE(room->itemsStage);
     EXPECT_TRUE(room->dirtReady);
     EXPECT_EQ(sounds(kSparkle), bursts + 1);
-    EXPECT_TRUE(sparkles()->isActive());
+    const engine::ParticleSystem* effect = sparkles();
+    ASSERT_NE(effect, nullptr);
+    EXPECT_TRUE(effect->isActive());
     runner.advance(1.05);
     EXPECT_EQ(room->dirtBrush->getPosition(), ReceptionScene::kDirtBrushIn);
     runner.tap(480, 600);
@@ -514,7 +516,7 @@ TEST(ReceptionPlayer, TheHeadlessPlayerShowsTheRoomsMembersComingAndGoing) {
 #include <sstream>
 
 #include "app/HeadlessPlayer.h"
-#include "platform/headless/ScriptRecorder.h"
+#include "platform/script/ScriptRecorder.h"
 
 namespace {
 
@@ -522,7 +524,7 @@ namespace {
 // headless player from the title screen: the same room ends the same way.
 TEST_F(Reception, TheRecordedPlaythroughReplaysInTheHeadlessPlayer) {
     std::ostringstream recorded;
-    headless::ScriptRecorder recorder(recorded);
+    script::ScriptRecorder recorder(recorded);
     runner.setRecorder(&recorder);
     tidy();
     scrubAllDirt();

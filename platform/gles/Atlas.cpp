@@ -1,10 +1,10 @@
-#include "platform/sdl/Atlas.h"
+#include "platform/gles/Atlas.h"
 
 #include <algorithm>
 #include <cstring>
 #include <limits>
 
-namespace sdl {
+namespace gles {
 
 namespace {
 
@@ -135,4 +135,4 @@ void blitPremultipliedWithBorder(std::vector<std::uint8_t>& page, int pageWidth,
     }
 }
 
-}  // namespace sdl
+}  // namespace gles

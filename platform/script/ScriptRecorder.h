@@ -7,7 +7,7 @@
 #include "engine/input/EventDispatcher.h"
 #include "engine/input/EventListener.h"
 
-namespace headless {
+namespace script {
 
 // Writes a player's input as a headless-player script, so a session played by
 // hand replays exactly: before each event, the frames drawn since the last
@@ -29,4 +29,4 @@ class ScriptRecorder {
     bool started_ = false;
 };
 
-}  // namespace headless
+}  // namespace script

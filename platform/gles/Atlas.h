@@ -6,7 +6,7 @@
 
 #include "engine/render/Image.h"
 
-namespace sdl {
+namespace gles {
 
 struct PackedRect {
     int x = 0;
@@ -53,4 +53,4 @@ void blitPremultipliedWithBorder(std::vector<std::uint8_t>& page, int pageWidth,
 // Premultiplies one straight-alpha RGBA8 picture.
 std::vector<std::uint8_t> premultiplied(const engine::Image& src);
 
-}  // namespace sdl
+}  // namespace gles

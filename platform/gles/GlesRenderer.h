@@ -2,35 +2,34 @@
 
 #include <cstdint>
 #include <memory>
-#include <string>
-#include <vector>
 
 #include "engine/render/DrawList.h"
 #include "engine/render/Image.h"
-#include "platform/sdl/Atlas.h"
 
 namespace engine {
 class LogSink;
-class Texture;
 }  // namespace engine
 
-namespace sdl {
+namespace gles {
 
-// Draws the engine's draw lists with OpenGL ES 2.0 into the current context.
+class FramePlan;
+class GroupSurfaces;
+class QuadPipeline;
+class TextureStore;
+
+// Draws the engine's draw lists with OpenGL ES 2.0 into the current context,
+// on any platform that has one (the desktop window, the Android surface).
 //
-// Pictures are decoded once, premultiplied and packed into atlas pages (each
-// with a border of repeated edge pixels), so a screen made of many pictures
-// needs few draw calls: consecutive quads that share a GL texture and a blend
-// mode go out in one call. A picture too large for a page gets a texture of
-// its own. Layer groups are drawn into an offscreen surface and composited
-// with their opacity and clip rectangle. A quad without a picture is drawn as
-// a solid rectangle of its tint colour.
+// Its parts: the TextureStore packs pictures into atlas pages (so a screen of
+// many pictures needs few draw calls), the FramePlan turns a draw list into
+// batched quads and group markers without touching GL, the GroupSurfaces are
+// the framebuffers layer groups are drawn into and composited from with their
+// opacity and clip rectangle, and the QuadPipeline is the shader program and
+// buffers. A quad without a picture is drawn as a solid rectangle of its tint
+// colour.
 //
-// The renderer keeps a CPU copy of every texture it made, so after a context
-// loss it rebuilds everything without asking the engine for pixels again; it
-// lets go of each picture's own decoded pixels once they are copied (a
-// picture read from the assets decodes again if another renderer asks).
-// Atlas space is not reused: the picture cache keeps every picture anyway.
+// After a context loss everything is rebuilt from the CPU copies the store
+// keeps, without asking the engine for pixels again.
 class GlesRenderer final : public engine::Renderer {
   public:
     struct Options {
@@ -44,7 +43,7 @@ class GlesRenderer final : public engine::Renderer {
     GlesRenderer(const GlesRenderer&) = delete;
     GlesRenderer& operator=(const GlesRenderer&) = delete;
 
-    // The size of the surface drawn into, in pixels (the window's drawable size).
+    // The size of the surface drawn into, in pixels.
     void setFramebufferSize(int width, int height);
     int framebufferWidth() const { return fbWidth_; }
     int framebufferHeight() const { return fbHeight_; }
@@ -70,11 +69,23 @@ class GlesRenderer final : public engine::Renderer {
     std::uint64_t textureBytes() const;
 
   private:
-    struct Impl;
-    std::unique_ptr<Impl> impl_;
+    void createGlObjects();
+    void forgetGlObjects();
+    void draw(const engine::DrawList& list, engine::Size design, bool clear,
+              engine::RenderStats& stats);
+    void execute(engine::Size design, bool clear, engine::RenderStats& stats);
+    void reportGlError();
+
+    engine::LogSink* log_;
+    std::unique_ptr<TextureStore> textures_;
+    std::unique_ptr<GroupSurfaces> surfaces_;
+    std::unique_ptr<QuadPipeline> pipeline_;
+    std::unique_ptr<FramePlan> plan_;
     engine::RenderStats stats_;
     int fbWidth_ = 960;
     int fbHeight_ = 640;
+    int screenFramebuffer_ = 0;
+    bool loggedGlError_ = false;
 };
 
-}  // namespace sdl
+}  // namespace gles

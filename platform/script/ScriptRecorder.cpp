@@ -1,9 +1,9 @@
-#include "platform/headless/ScriptRecorder.h"
+#include "platform/script/ScriptRecorder.h"
 
 #include <cstdio>
 #include <string>
 
-namespace headless {
+namespace script {
 
 ScriptRecorder::ScriptRecorder(std::ostream& out) : out_(out) {
     out_ << "# recorded input; replay with: glintwick --headless --script FILE\n";
@@ -45,4 +45,4 @@ void ScriptRecorder::foreground(std::uint64_t frame) {
     line(frame, "foreground");
 }
 
-}  // namespace headless
+}  // namespace script

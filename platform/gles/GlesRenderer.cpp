@@ -1,0 +1,172 @@
+#include "platform/gles/GlesRenderer.h"
+
+#include <GLES2/gl2.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "platform/gles/FramePlan.h"
+#include "platform/gles/GlLog.h"
+#include "platform/gles/GroupSurfaces.h"
+#include "platform/gles/QuadPipeline.h"
+#include "platform/gles/TextureStore.h"
+
+namespace gles {
+
+GlesRenderer::GlesRenderer(engine::LogSink* log) : GlesRenderer(log, Options{}) {}
+
+GlesRenderer::GlesRenderer(engine::LogSink* log, Options options)
+    : log_(log),
+      textures_(std::make_unique<TextureStore>(log, options.pageSize, options.border)),
+      surfaces_(std::make_unique<GroupSurfaces>(log)),
+      pipeline_(std::make_unique<QuadPipeline>(log)),
+      plan_(std::make_unique<FramePlan>()) {}
+
+GlesRenderer::~GlesRenderer() {
+    // Nothing was made in a context, or the objects died with it.
+    if (!pipeline_->ready()) return;
+    textures_->deleteGlObjects();
+    surfaces_->deleteGlObjects();
+    pipeline_->deleteGlObjects();
+}
+
+void GlesRenderer::createGlObjects() {
+    GLint maxTextureSize = 0;
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxTextureSize);
+    textures_->setMaxTextureSize(maxTextureSize);
+    pipeline_->createGlObjects();
+}
+
+void GlesRenderer::forgetGlObjects() {
+    textures_->forgetGlObjects();
+    surfaces_->forgetGlObjects();
+    pipeline_->forgetGlObjects();
+}
+
+void GlesRenderer::setFramebufferSize(int width, int height) {
+    fbWidth_ = std::max(1, width);
+    fbHeight_ = std::max(1, height);
+}
+
+void GlesRenderer::render(const engine::DrawList& list, engine::Size designSize) {
+    stats_ = {};
+    draw(list, designSize, true, stats_);
+    stats_.textureBytes = textureBytes();
+}
+
+void GlesRenderer::renderOverlay(const engine::DrawList& list, engine::Size designSize) {
+    engine::RenderStats ignored;
+    draw(list, designSize, false, ignored);
+}
+
+void GlesRenderer::draw(const engine::DrawList& list, engine::Size design, bool clear,
+                        engine::RenderStats& stats) {
+    if (design.width <= 0 || design.height <= 0) return;
+    if (!pipeline_->ready()) createGlObjects();
+    plan_->build(list, design, *textures_);
+    execute(design, clear, stats);
+}
+
+void GlesRenderer::execute(engine::Size design, bool clear, engine::RenderStats& stats) {
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &screenFramebuffer_);
+    textures_->uploadPending();
+    pipeline_->begin(plan_->vertices(), design);
+    glViewport(0, 0, fbWidth_, fbHeight_);
+    glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(screenFramebuffer_));
+    if (clear) {
+        glClearColor(0, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+    }
+
+    // Framebuffers of the open groups; a group whose surface failed draws
+    // straight into its parent.
+    std::vector<GLuint> targets{static_cast<GLuint>(screenFramebuffer_)};
+    std::vector<GLuint> composites;  // 0: the group draws straight into its parent
+    for (const Command& c : plan_->commands()) {
+        switch (c.kind) {
+            case Command::Kind::Draw:
+                glBindTexture(GL_TEXTURE_2D, textures_->glTexture(c.texture));
+                pipeline_->setBlend(c.blend);
+                pipeline_->drawQuads(c.firstQuad, c.quadCount, stats);
+                break;
+            case Command::Kind::BeginGroup: {
+                const GroupSurfaces::Surface& s =
+                    surfaces_->at(composites.size(), fbWidth_, fbHeight_);
+                composites.push_back(s.broken ? 0 : s.texture);
+                if (s.broken) break;
+                targets.push_back(s.framebuffer);
+                glBindFramebuffer(GL_FRAMEBUFFER, s.framebuffer);
+                glClearColor(0, 0, 0, 0);
+                glClear(GL_COLOR_BUFFER_BIT);
+                break;
+            }
+            case Command::Kind::EndGroup: {
+                const GLuint texture = composites.back();
+                composites.pop_back();
+                if (!texture) break;
+                targets.pop_back();
+                glBindFramebuffer(GL_FRAMEBUFFER, targets.back());
+                glBindTexture(GL_TEXTURE_2D, texture);
+                pipeline_->setBlend(engine::BlendMode::Normal);
+                pipeline_->drawQuads(c.firstQuad, 1, stats);
+                break;
+            }
+        }
+    }
+    pipeline_->end();
+    reportGlError();
+}
+
+void GlesRenderer::reportGlError() {
+    const GLenum err = glGetError();
+    if (err == GL_NO_ERROR || loggedGlError_) return;
+    char code[16];
+    std::snprintf(code, sizeof code, "0x%04x", err);
+    warn(log_, std::string("GL error ") + code + " while drawing a frame");
+    loggedGlError_ = true;
+}
+
+engine::Image GlesRenderer::readPixels() const {
+    engine::Image out;
+    out.width = fbWidth_;
+    out.height = fbHeight_;
+    const auto stride = static_cast<std::size_t>(fbWidth_) * 4;
+    std::vector<std::uint8_t> bottomUp(stride * static_cast<std::size_t>(fbHeight_));
+    glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(screenFramebuffer_));
+    glPixelStorei(GL_PACK_ALIGNMENT, 4);
+    glReadPixels(0, 0, fbWidth_, fbHeight_, GL_RGBA, GL_UNSIGNED_BYTE, bottomUp.data());
+    out.rgba.resize(bottomUp.size());
+    for (int row = 0; row < fbHeight_; ++row) {
+        std::memcpy(out.rgba.data() + static_cast<std::size_t>(row) * stride,
+                    bottomUp.data() + static_cast<std::size_t>(fbHeight_ - 1 - row) * stride,
+                    stride);
+    }
+    return out;
+}
+
+void GlesRenderer::onContextLost() {
+    forgetGlObjects();
+}
+
+void GlesRenderer::onContextRestored() {
+    forgetGlObjects();
+    createGlObjects();
+    textures_->uploadPending();
+}
+
+std::size_t GlesRenderer::atlasPageCount() const {
+    return textures_->atlasPageCount();
+}
+
+std::size_t GlesRenderer::ownTextureCount() const {
+    return textures_->ownTextureCount();
+}
+
+std::uint64_t GlesRenderer::textureBytes() const {
+    return textures_->bytes() + surfaces_->bytes();
+}
+
+}  // namespace gles

@@ -1,0 +1,167 @@
+#include "platform/gles/QuadPipeline.h"
+
+#include <algorithm>
+#include <string>
+
+#include "platform/gles/GlLog.h"
+
+namespace gles {
+
+namespace {
+
+constexpr const char* kVertexShader = R"(
+attribute vec2 a_position;
+attribute vec2 a_uv;
+attribute vec4 a_color;
+uniform vec4 u_projection;
+varying vec2 v_uv;
+varying vec4 v_color;
+void main() {
+    v_uv = a_uv;
+    v_color = vec4(a_color.rgb * a_color.a, a_color.a);
+    gl_Position = vec4(a_position * u_projection.xy + u_projection.zw, 0.0, 1.0);
+}
+)";
+
+// Textures hold premultiplied colour; the tint is premultiplied in the vertex
+// shader, so one product gives premultiplied output for both blend modes.
+constexpr const char* kFragmentShader = R"(
+#ifdef GL_FRAGMENT_PRECISION_HIGH
+precision highp float;
+#else
+precision mediump float;
+#endif
+uniform sampler2D u_texture;
+varying vec2 v_uv;
+varying vec4 v_color;
+void main() {
+    gl_FragColor = texture2D(u_texture, v_uv) * v_color;
+}
+)";
+
+}  // namespace
+
+GLuint QuadPipeline::compile(GLenum type, const char* source) {
+    GLuint shader = glCreateShader(type);
+    glShaderSource(shader, 1, &source, nullptr);
+    glCompileShader(shader);
+    GLint ok = GL_FALSE;
+    glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
+    if (!ok) {
+        char info[1024] = {};
+        glGetShaderInfoLog(shader, sizeof info, nullptr, info);
+        warn(log_, std::string("shader does not compile: ") + info);
+    }
+    return shader;
+}
+
+void QuadPipeline::createGlObjects() {
+    const GLuint vs = compile(GL_VERTEX_SHADER, kVertexShader);
+    const GLuint fs = compile(GL_FRAGMENT_SHADER, kFragmentShader);
+    program_ = glCreateProgram();
+    glAttachShader(program_, vs);
+    glAttachShader(program_, fs);
+    glLinkProgram(program_);
+    glDeleteShader(vs);
+    glDeleteShader(fs);
+    GLint ok = GL_FALSE;
+    glGetProgramiv(program_, GL_LINK_STATUS, &ok);
+    if (!ok) {
+        char info[1024] = {};
+        glGetProgramInfoLog(program_, sizeof info, nullptr, info);
+        warn(log_, std::string("shader program does not link: ") + info);
+    }
+    aPosition_ = glGetAttribLocation(program_, "a_position");
+    aUv_ = glGetAttribLocation(program_, "a_uv");
+    aColor_ = glGetAttribLocation(program_, "a_color");
+    uProjection_ = glGetUniformLocation(program_, "u_projection");
+    uTexture_ = glGetUniformLocation(program_, "u_texture");
+
+    // Every quad is two triangles: bl, br, tl and tl, br, tr.
+    std::vector<std::uint16_t> indices(kMaxQuadsPerDraw * 6);
+    for (std::uint32_t q = 0; q < kMaxQuadsPerDraw; ++q) {
+        const auto base = static_cast<std::uint16_t>(q * 4);
+        const std::uint16_t quad[6] = {base,
+                                       static_cast<std::uint16_t>(base + 1),
+                                       static_cast<std::uint16_t>(base + 2),
+                                       static_cast<std::uint16_t>(base + 2),
+                                       static_cast<std::uint16_t>(base + 1),
+                                       static_cast<std::uint16_t>(base + 3)};
+        std::copy(quad, quad + 6, indices.begin() + q * 6);
+    }
+    glGenBuffers(1, &indexBuffer_);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer_);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER,
+                 static_cast<GLsizeiptr>(indices.size() * sizeof(std::uint16_t)), indices.data(),
+                 GL_STATIC_DRAW);
+    glGenBuffers(1, &vertexBuffer_);
+    vertexCapacity_ = 0;
+    ready_ = true;
+}
+
+void QuadPipeline::forgetGlObjects() {
+    ready_ = false;
+    program_ = 0;
+    vertexBuffer_ = indexBuffer_ = 0;
+    vertexCapacity_ = 0;
+}
+
+void QuadPipeline::deleteGlObjects() {
+    if (vertexBuffer_) glDeleteBuffers(1, &vertexBuffer_);
+    if (indexBuffer_) glDeleteBuffers(1, &indexBuffer_);
+    if (program_) glDeleteProgram(program_);
+    forgetGlObjects();
+}
+
+void QuadPipeline::begin(const std::vector<Vertex>& vertices, engine::Size design) {
+    glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer_);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer_);
+    const std::size_t bytes = vertices.size() * sizeof(Vertex);
+    if (bytes > vertexCapacity_)
+        vertexCapacity_ = std::max<std::size_t>(bytes, vertexCapacity_ * 2);
+    // A fresh store each frame, so the driver never waits for last frame's draws.
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertexCapacity_), nullptr,
+                 GL_STREAM_DRAW);
+    if (bytes) glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), vertices.data());
+
+    glUseProgram(program_);
+    glUniform4f(uProjection_, 2.0f / design.width, 2.0f / design.height, -1.0f, -1.0f);
+    glUniform1i(uTexture_, 0);
+    glActiveTexture(GL_TEXTURE0);
+    glEnableVertexAttribArray(static_cast<GLuint>(aPosition_));
+    glEnableVertexAttribArray(static_cast<GLuint>(aUv_));
+    glEnableVertexAttribArray(static_cast<GLuint>(aColor_));
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_SCISSOR_TEST);
+    glEnable(GL_BLEND);
+}
+
+void QuadPipeline::setBlend(engine::BlendMode mode) {
+    if (mode == engine::BlendMode::Additive)
+        glBlendFunc(GL_ONE, GL_ONE);
+    else
+        glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+}
+
+void QuadPipeline::drawQuads(std::uint32_t first, std::uint32_t count, engine::RenderStats& stats) {
+    const std::size_t base = static_cast<std::size_t>(first) * 4 * sizeof(Vertex);
+    auto at = [base](std::size_t offset) { return reinterpret_cast<const void*>(base + offset); };
+    glVertexAttribPointer(static_cast<GLuint>(aPosition_), 2, GL_FLOAT, GL_FALSE, sizeof(Vertex),
+                          at(offsetof(Vertex, x)));
+    glVertexAttribPointer(static_cast<GLuint>(aUv_), 2, GL_FLOAT, GL_FALSE, sizeof(Vertex),
+                          at(offsetof(Vertex, u)));
+    glVertexAttribPointer(static_cast<GLuint>(aColor_), 4, GL_UNSIGNED_BYTE, GL_TRUE,
+                          sizeof(Vertex), at(offsetof(Vertex, r)));
+    glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(count * 6), GL_UNSIGNED_SHORT, nullptr);
+    ++stats.drawCalls;
+    stats.quads += count;
+}
+
+void QuadPipeline::end() {
+    glDisableVertexAttribArray(static_cast<GLuint>(aPosition_));
+    glDisableVertexAttribArray(static_cast<GLuint>(aUv_));
+    glDisableVertexAttribArray(static_cast<GLuint>(aColor_));
+}
+
+}  // namespace gles
