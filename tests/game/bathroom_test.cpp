@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "CleaningTestSupport.h"
 #include "GameFixture.h"
 #include "scenes/cleaning/BathroomScene.h"
 #include "scenes/cleaning/Tools.h"
@@ -30,15 +31,9 @@ constexpr Vec2 kItemHand[] = {
     {104.97f, 461}, {177.65f, 461}, {218.21f, 467}, {81.31f, 310}, {297.65f, 536}};
 constexpr Vec2 kBin{481, 188};
 
-std::vector<Ref<Sprite>> snapshot(const SpriteList& list) {
-    std::vector<Ref<Sprite>> out;
-    for (Sprite* s : list) out.emplace_back(s);
-    return out;
-}
-
-Vec2 centre(const Rect& r) {
-    return {r.midX(), r.midY()};
-}
+using cleaningtest::centre;
+using cleaningtest::fingerForTip;
+using cleaningtest::snapshot;
 
 bool onCanvas(Vec2 p) {
     return p.x >= 0 && p.x <= 960 && p.y >= 0 && p.y <= 640;
@@ -58,31 +53,16 @@ struct Bathroom : GameFixture {
     }
 
     std::size_t sounds(const char* path) { return runner.audio().countEffect(path); }
-    engine::ParticleSystem* sparkles() const {
-        for (const auto& child : room->getChildren())
-            if (child->getName() == "sparkles")
-                return dynamic_cast<engine::ParticleSystem*>(child.get());
-        return nullptr;
-    }
+    engine::ParticleSystem* sparkles() const { return cleaningtest::findSparkles(room); }
     void drag(Vec2 from, Vec2 to, int steps = 6) { runner.drag(from.x, from.y, to.x, to.y, steps); }
 
     // A point of `s`'s box in no other touch target of the tidy-up stage.
     Vec2 clearPointOf(const Sprite* s) const {
-        const Rect box = s->getBoundingBox();
-        for (int i = 0; i <= 8; ++i)
-            for (int j = 0; j <= 8; ++j) {
-                const Vec2 p{box.minX() + box.size.width * (0.1f + 0.1f * static_cast<float>(i)),
-                             box.minY() + box.size.height * (0.1f + 0.1f * static_cast<float>(j))};
-                bool alone = true;
-                for (const SpriteList* list : {&room->strayItems, &room->wastePieces})
-                    for (const Sprite* other : *list)
-                        if (other != s && other->getBoundingBox().containsPoint(p)) alone = false;
-                for (const Sprite* tap : {room->sinkTap, room->tubTap})
-                    if (tap->getBoundingBox().containsPoint(p)) alone = false;
-                if (alone) return p;
-            }
-        ADD_FAILURE() << s->getName() << " has no point of its own";
-        return centre(box);
+        return cleaningtest::clearPointOf(s, [this, s](Vec2 p) {
+            return cleaningtest::inAnotherBox(s, {&room->strayItems, &room->wastePieces}, p) ||
+                   room->sinkTap->getBoundingBox().containsPoint(p) ||
+                   room->tubTap->getBoundingBox().containsPoint(p);
+        });
     }
 
     void deliver(Sprite* item) { drag(clearPointOf(item), kItemHome[item->getTag() - 1]); }
@@ -105,9 +85,6 @@ struct Bathroom : GameFixture {
         runner.advance(0.6);
     }
 
-    static Vec2 fingerForTip(const cleaning::Tool& tool, Vec2 target) {
-        return target - (cleaning::tipPoint(tool) - tool.sprite->getPosition());
-    }
     cleaning::Tool dirtTool() {
         return {room->dirtBrush, room->dirtPopup, room->dirtReady, room->dirtBrushTip};
     }
@@ -127,23 +104,12 @@ struct Bathroom : GameFixture {
     }
     // Rubs a brush to and fro over each mark for 56 moves and lets go there.
     void rubAll(Sprite* brush, const SpriteList& marks) {
-        for (const Ref<Sprite>& mark : snapshot(marks)) {
-            const Vec2 m = mark->getPosition();
-            const Vec2 grip = centre(brush->getBoundingBox());
-            runner.down(grip.x, grip.y);
-            for (int i = 0; i < 56; ++i) runner.move(m.x + (i % 2 ? 6.0f : -6.0f), m.y);
-            runner.up(m.x, m.y);
-        }
+        cleaningtest::rubEach(runner, brush, marks);
         ASSERT_TRUE(marks.empty());
         runner.advance(1.05);
     }
     void scrubWebs() {
-        for (int n = 0; n < 2; ++n) {
-            Sprite* web = room->web1->isVisible() ? room->web1 : room->web2;
-            drag(centre(room->webBrush->getBoundingBox()),
-                 fingerForTip(webTool(), web->getPosition()), 4);
-            runner.advance(2.05);
-        }
+        cleaningtest::scrubBothWebs(runner, webTool(), room->web1, room->web2, 2.05);
         runner.advance(1.05);
     }
     void sprayAll() {
