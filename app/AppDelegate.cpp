@@ -21,9 +21,8 @@ bool AppDelegate::applicationDidFinishLaunching() {
         director->setOpenGLView(view);
     }
     director->setAnimationInterval(1.0 / 60.0);
+    // The engine draws orthographically and has no frame-rate display.
     view->setDesignResolutionSize(960, 640, ResolutionPolicy::ExactFit);
-    director->setProjection(Projection::TwoD);
-    director->setDisplayStats(false);
     director->runWithScene(MainScene::createScene());
     return true;
 }

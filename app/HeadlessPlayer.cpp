@@ -85,8 +85,11 @@ void dumpNode(engine::Node& n, std::string& out) {
     out += "]}";
 }
 
-bool parseFloats(std::istringstream& in, std::vector<float>& v, std::size_t n) {
-    for (std::size_t i = 0; i < n; ++i) {
+// `n` numbers, then up to `optional` more, then nothing.
+bool parseFloats(std::istringstream& in, std::vector<float>& v, std::size_t n,
+                 std::size_t optional = 0) {
+    for (std::size_t i = 0; i < n + optional; ++i) {
+        if (i >= n && (in >> std::ws).eof()) break;
         float x;
         if (!(in >> x) || !std::isfinite(x)) return false;
         v.push_back(x);
@@ -170,12 +173,16 @@ bool HeadlessPlayer::execute(const std::string& rawLine, std::string* error) {
             return fail("usage: frames N");
         r.frames(static_cast<int>(f[0]));
     } else if (cmd == "down" || cmd == "move" || cmd == "up" || cmd == "cancel" || cmd == "tap") {
-        if (!parseFloats(in, f, 2)) return fail("usage: " + cmd + " X Y");
-        if (cmd == "down") r.down(f[0], f[1]);
-        if (cmd == "move") r.move(f[0], f[1]);
-        if (cmd == "up") r.up(f[0], f[1]);
-        if (cmd == "cancel") r.cancel(f[0], f[1]);
-        if (cmd == "tap") r.tap(f[0], f[1]);
+        // An optional pointer id after the point, for several fingers at once.
+        if (!parseFloats(in, f, 2, 1) ||
+            (f.size() == 3 && (f[2] < 0 || f[2] > 1000 || f[2] != std::floor(f[2]))))
+            return fail("usage: " + cmd + " X Y [ID]");
+        const int id = f.size() == 3 ? static_cast<int>(f[2]) : 0;
+        if (cmd == "down") r.down(f[0], f[1], id);
+        if (cmd == "move") r.move(f[0], f[1], id);
+        if (cmd == "up") r.up(f[0], f[1], id);
+        if (cmd == "cancel") r.cancel(f[0], f[1], id);
+        if (cmd == "tap") r.tap(f[0], f[1], id);
     } else if (cmd == "drag") {
         if (!parseFloats(in, f, 5) || f[4] < 1 || f[4] > 100000 || f[4] != std::floor(f[4]))
             return fail("usage: drag X1 Y1 X2 Y2 N");

@@ -12,8 +12,8 @@ class Random {
     void seed_with(std::uint64_t seed);
 
     std::uint32_t nextU32();
-    // Uniform in [0, 1]; both ends can occur (1 only through rounding never:
-    // 24 random bits divided by 2^24 - 1).
+    // Uniform in [0, 1], both ends included: the top 24 bits of a draw
+    // divided by 2^24 - 1.
     float uniform01();
     // Uniform in [-1, 1].
     float uniformMinus1To1() { return uniform01() * 2.0f - 1.0f; }

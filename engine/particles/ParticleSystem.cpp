@@ -66,56 +66,33 @@ ParticleSystem* ParticleSystem::create(const std::string& plistPath) {
 ParticleSystem* ParticleSystem::create(const ParticleConfig& config, const std::string& name) {
     auto* ps = makeAutoreleased<ParticleSystem>();
     ps->name_ = name;
-    ps->apply(config);
+    ps->config_ = config;
+    ps->config_.textureImageData = Bytes();
+    ps->config_.warnings.clear();
+    ps->setTotalParticles(config.maxParticles);
+    // A definition's source position is where the effect starts; particles
+    // are emitted around the effect's own origin.
+    ps->setPosition(config.sourcePosition);
     return ps;
 }
 
-void ParticleSystem::apply(const ParticleConfig& c) {
-    mode_ = c.emitterType == 1 ? Mode::Radius : Mode::Gravity;
-    setTotalParticles(c.maxParticles);
-    duration_ = c.duration;
-    life_ = c.particleLifespan;
-    lifeVar_ = c.particleLifespanVariance;
-    emissionRate_ = c.emissionRate;
-    angle_ = c.angle;
-    angleVar_ = c.angleVariance;
-    startSize_ = c.startParticleSize;
-    startSizeVar_ = c.startParticleSizeVariance;
-    endSize_ = c.finishParticleSize;
-    endSizeVar_ = c.finishParticleSizeVariance;
-    startSpin_ = c.rotationStart;
-    startSpinVar_ = c.rotationStartVariance;
-    endSpin_ = c.rotationEnd;
-    endSpinVar_ = c.rotationEndVariance;
-    startColor_ = c.startColor;
-    startColorVar_ = c.startColorVariance;
-    endColor_ = c.finishColor;
-    endColorVar_ = c.finishColorVariance;
-    // A definition's source position is where the effect starts; particles
-    // are emitted around the effect's own origin.
-    setPosition(c.sourcePosition);
-    posVar_ = c.sourcePositionVariance;
-    gravity_ = c.gravity;
-    speed_ = c.speed;
-    speedVar_ = c.speedVariance;
-    radialAccel_ = c.radialAcceleration;
-    radialAccelVar_ = c.radialAccelVariance;
-    tangentialAccel_ = c.tangentialAcceleration;
-    tangentialAccelVar_ = c.tangentialAccelVariance;
-    rotationIsDir_ = c.rotationIsDir;
-    startRadius_ = c.maxRadius;
-    startRadiusVar_ = c.maxRadiusVariance;
-    endRadius_ = c.minRadius;
-    endRadiusVar_ = c.minRadiusVariance;
-    rotatePerSecond_ = c.rotatePerSecond;
-    rotatePerSecondVar_ = c.rotatePerSecondVariance;
+namespace {
+constexpr int kGlOne = 1;                   // GL_ONE
+constexpr int kGlOneMinusSrcAlpha = 0x303;  // GL_ONE_MINUS_SRC_ALPHA
+}  // namespace
+
+BlendMode ParticleSystem::blendMode() const {
     // Adding the source onto the destination (GL_ONE) reads as additive light.
-    blend_ = c.blendFuncDestination == 1 ? BlendMode::Additive : BlendMode::Normal;
+    return config_.blendFuncDestination == kGlOne ? BlendMode::Additive : BlendMode::Normal;
+}
+
+void ParticleSystem::setBlendAdditive(bool on) {
+    config_.blendFuncDestination = on ? kGlOne : kGlOneMinusSrcAlpha;
 }
 
 void ParticleSystem::setTotalParticles(int n) {
-    maxParticles_ = std::clamp(n, 0, 100000);
-    particles_.reserve(static_cast<std::size_t>(maxParticles_));
+    config_.maxParticles = std::clamp(n, 0, kMaxParticleCount);
+    particles_.reserve(static_cast<std::size_t>(config_.maxParticles));
 }
 
 void ParticleSystem::onEnter() {
@@ -125,7 +102,7 @@ void ParticleSystem::onEnter() {
 
 void ParticleSystem::stopSystem() {
     active_ = false;
-    elapsed_ = duration_;
+    elapsed_ = config_.duration;
     emitCounter_ = 0;
 }
 
@@ -143,70 +120,81 @@ float ParticleSystem::rnd() {
 }
 
 void ParticleSystem::emit() {
+    const ParticleConfig& c = config_;
     Particle p;
-    p.life = std::max(0.0f, life_ + lifeVar_ * rnd());
+    p.life = std::max(0.0f, c.particleLifespan + c.particleLifespanVariance * rnd());
     if (p.life <= 0) return;
-    p.pos = {posVar_.x * rnd(), posVar_.y * rnd()};
-    const Color4F start = clampColor(
-        {startColor_.r + startColorVar_.r * rnd(), startColor_.g + startColorVar_.g * rnd(),
-         startColor_.b + startColorVar_.b * rnd(), startColor_.a + startColorVar_.a * rnd()});
-    const Color4F end =
-        clampColor({endColor_.r + endColorVar_.r * rnd(), endColor_.g + endColorVar_.g * rnd(),
-                    endColor_.b + endColorVar_.b * rnd(), endColor_.a + endColorVar_.a * rnd()});
+    p.pos = {c.sourcePositionVariance.x * rnd(), c.sourcePositionVariance.y * rnd()};
+    auto vary = [&](const Color4F& base, const Color4F& var) {
+        // Channel by channel, in this order, so that a seed gives the same colours.
+        const float r = base.r + var.r * rnd();
+        const float g = base.g + var.g * rnd();
+        const float b = base.b + var.b * rnd();
+        const float a = base.a + var.a * rnd();
+        return clampColor({r, g, b, a});
+    };
+    const Color4F start = vary(c.startColor, c.startColorVariance);
+    const Color4F end = vary(c.finishColor, c.finishColorVariance);
     p.color = start;
     p.deltaColor = {(end.r - start.r) / p.life, (end.g - start.g) / p.life,
                     (end.b - start.b) / p.life, (end.a - start.a) / p.life};
-    p.size = std::max(0.0f, startSize_ + startSizeVar_ * rnd());
-    if (endSize_ >= 0) {
-        const float endSize = std::max(0.0f, endSize_ + endSizeVar_ * rnd());
+    p.size = std::max(0.0f, c.startParticleSize + c.startParticleSizeVariance * rnd());
+    if (c.finishParticleSize >= 0) {
+        const float endSize =
+            std::max(0.0f, c.finishParticleSize + c.finishParticleSizeVariance * rnd());
         p.deltaSize = (endSize - p.size) / p.life;
     }
-    const float spinStart = startSpin_ + startSpinVar_ * rnd();
-    const float spinEnd = endSpin_ + endSpinVar_ * rnd();
+    const float spinStart = c.rotationStart + c.rotationStartVariance * rnd();
+    const float spinEnd = c.rotationEnd + c.rotationEndVariance * rnd();
     p.rotation = spinStart;
     p.deltaRotation = (spinEnd - spinStart) / p.life;
-    const float a = degreesToRadians(angle_ + angleVar_ * rnd());
-    if (mode_ == Mode::Gravity) {
-        const float s = speed_ + speedVar_ * rnd();
+    const float a = degreesToRadians(c.angle + c.angleVariance * rnd());
+    if (!radiusMode()) {
+        const float s = c.speed + c.speedVariance * rnd();
         p.dir = {std::cos(a) * s, std::sin(a) * s};
-        p.radialAccel = radialAccel_ + radialAccelVar_ * rnd();
-        p.tangentialAccel = tangentialAccel_ + tangentialAccelVar_ * rnd();
-        if (rotationIsDir_) p.rotation = -std::atan2(p.dir.y, p.dir.x) * 180.0f / kPi;
+        p.radialAccel = c.radialAcceleration + c.radialAccelVariance * rnd();
+        p.tangentialAccel = c.tangentialAcceleration + c.tangentialAccelVariance * rnd();
+        if (c.rotationIsDir) p.rotation = -std::atan2(p.dir.y, p.dir.x) * 180.0f / kPi;
     } else {
-        const float r0 = startRadius_ + startRadiusVar_ * rnd();
-        const float r1 = endRadius_ + endRadiusVar_ * rnd();
+        // The radius runs from maxRadius at birth to minRadius at death.
+        const float r0 = c.maxRadius + c.maxRadiusVariance * rnd();
+        const float r1 = c.minRadius + c.minRadiusVariance * rnd();
         p.radius = r0;
         p.deltaRadius = (r1 - r0) / p.life;
         p.angle = a;
-        p.degreesPerSecond = degreesToRadians(rotatePerSecond_ + rotatePerSecondVar_ * rnd());
+        p.degreesPerSecond =
+            degreesToRadians(c.rotatePerSecond + c.rotatePerSecondVariance * rnd());
     }
     particles_.push_back(p);
 }
 
 void ParticleSystem::update(float dt) {
-    if (active_ && emissionRate_ > 0) {
-        const float rate = 1.0f / emissionRate_;
+    const int maxParticles = config_.maxParticles;
+    if (active_ && config_.emissionRate > 0) {
+        const float rate = 1.0f / config_.emissionRate;
         emitCounter_ += dt;
-        while (static_cast<int>(particles_.size()) < maxParticles_ && emitCounter_ >= rate) {
+        while (static_cast<int>(particles_.size()) < maxParticles && emitCounter_ >= rate) {
             emit();
             emitCounter_ -= rate;
         }
-        if (static_cast<int>(particles_.size()) >= maxParticles_)
+        if (static_cast<int>(particles_.size()) >= maxParticles)
             emitCounter_ = std::min(emitCounter_, rate);
         elapsed_ += dt;
-        if (duration_ >= 0 && elapsed_ >= duration_) stopSystem();
+        if (config_.duration >= 0 && elapsed_ >= config_.duration) stopSystem();
     }
+    const bool radius = radiusMode();
+    const Vec2 gravity = config_.gravity;
     for (auto& p : particles_) {
         p.life -= dt;
         if (p.life <= 0) continue;
-        if (mode_ == Mode::Gravity) {
+        if (!radius) {
             Vec2 radial;
             if (p.pos.x != 0 || p.pos.y != 0) {
                 const float len = p.pos.length();
                 radial = {p.pos.x / len, p.pos.y / len};
             }
             const Vec2 tangential = Vec2{-radial.y, radial.x} * p.tangentialAccel;
-            const Vec2 accel = radial * p.radialAccel + tangential + gravity_;
+            const Vec2 accel = radial * p.radialAccel + tangential + gravity;
             p.dir = p.dir + accel * dt;
             p.pos = p.pos + p.dir * dt;
         } else {
@@ -226,6 +214,7 @@ void ParticleSystem::update(float dt) {
 void ParticleSystem::draw(RenderContext& ctx, const Affine& toWorld,
                           std::uint8_t displayedOpacity) {
     if (!texture_ || !texture_->valid() || particles_.empty()) return;
+    const BlendMode blend = blendMode();
     for (const auto& p : particles_) {
         const float h = p.size * 0.5f;
         const float rad = degreesToRadians(p.rotation);
@@ -245,7 +234,7 @@ void ParticleSystem::draw(RenderContext& ctx, const Affine& toWorld,
         q.color = {static_cast<std::uint8_t>(k.r * 255), static_cast<std::uint8_t>(k.g * 255),
                    static_cast<std::uint8_t>(k.b * 255),
                    static_cast<std::uint8_t>(k.a * static_cast<float>(displayedOpacity))};
-        q.blend = blend_;
+        q.blend = blend;
         ctx.list.addQuad(q);
     }
 }

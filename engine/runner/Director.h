@@ -23,8 +23,6 @@ class AudioEngine;
 class HostBridge;
 class LogSink;
 
-enum class Projection { TwoD };
-
 // What the platform hands the engine: where pictures come from, where frames,
 // sounds, host calls and log lines go, and the seed of the random source.
 struct Services {
@@ -57,11 +55,6 @@ class Director {
     Size getSurfaceSize() const { return surface_; }
     Size getWinSize() const;
     Size getVisibleSize() const { return getWinSize(); }
-    Vec2 getVisibleOrigin() const { return {0, 0}; }
-    void setProjection(Projection p) { projection_ = p; }
-    Projection getProjection() const { return projection_; }
-    void setDisplayStats(bool on) { displayStats_ = on; }
-    bool isDisplayStats() const { return displayStats_; }
 
     // --- scenes ----------------------------------------------------------------
     void runWithScene(Scene* scene);
@@ -143,8 +136,6 @@ class Director {
 
     Ref<GLView> view_;
     Size surface_{960, 640};
-    Projection projection_ = Projection::TwoD;
-    bool displayStats_ = false;
 
     std::function<void(Scene*)> sceneObserver_;
     Ref<Scene> running_;

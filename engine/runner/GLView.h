@@ -27,7 +27,6 @@ class GLView final : public Object {
     ResolutionPolicy getResolutionPolicy() const { return policy_; }
     // With exact fit the whole design space is visible.
     Size getVisibleSize() const { return design_; }
-    Vec2 getVisibleOrigin() const { return {0, 0}; }
 
     // Screen pixels (origin top-left, y down) to design points (origin
     // bottom-left, y up), and back.

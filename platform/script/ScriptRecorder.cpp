@@ -21,7 +21,8 @@ void ScriptRecorder::line(std::uint64_t frame, const std::string& text) {
     out_.flush();
 }
 
-void ScriptRecorder::touch(engine::TouchPhase phase, engine::Vec2 design, std::uint64_t frame) {
+void ScriptRecorder::touch(engine::TouchPhase phase, engine::Vec2 design, std::uint64_t frame,
+                           int id) {
     const char* verb = phase == engine::TouchPhase::Began   ? "down"
                        : phase == engine::TouchPhase::Moved ? "move"
                        : phase == engine::TouchPhase::Ended ? "up"
@@ -29,7 +30,9 @@ void ScriptRecorder::touch(engine::TouchPhase phase, engine::Vec2 design, std::u
     char buf[96];
     std::snprintf(buf, sizeof buf, "%s %.2f %.2f", verb, static_cast<double>(design.x),
                   static_cast<double>(design.y));
-    line(frame, buf);
+    std::string text = buf;
+    if (id != 0) text += " " + std::to_string(id);
+    line(frame, text);
 }
 
 void ScriptRecorder::keyReleased(engine::KeyCode code, std::uint64_t frame) {

@@ -91,6 +91,41 @@ TEST_F(Particles, GravityPullsAndTheSameSeedGivesTheSameBurst) {
     };
     EXPECT_EQ(positions(7), positions(7));
     EXPECT_NE(positions(7), positions(8));
+
+    // One still particle, no spread: after t seconds the pull has carried it
+    // g t^2 / 2 from where it was born (the frame steps add a little).
+    struct Pull {
+        Vec2 g;
+    };
+    for (const Pull c : {Pull{{0, -200}}, Pull{{0, 120}}, Pull{{-90, 0}}, Pull{{60, -60}}}) {
+        SCOPED_TRACE(testing::Message() << "gravity " << c.g.x << ", " << c.g.y);
+        h.assets.file("fx/still.plist",
+                      "<plist><dict>"
+                      "<key>maxParticles</key><integer>1</integer>"
+                      "<key>emissionRate</key><real>1000</real>"
+                      "<key>particleLifespan</key><real>5</real>"
+                      "<key>startParticleSize</key><real>4</real>"
+                      "<key>startColorAlpha</key><real>1</real>"
+                      "<key>gravityx</key><real>" +
+                          std::to_string(c.g.x) +
+                          "</real>"
+                          "<key>gravityy</key><real>" +
+                          std::to_string(c.g.y) +
+                          "</real>"
+                          "<key>textureFileName</key><string>star.png</string>"
+                          "</dict></plist>");
+        auto* ps = ParticleSystem::create("fx/still.plist");
+        ps->setPosition(480, 320);
+        scene->addChild(ps);
+        h.runner.advance(1.0);
+        const auto& quads = h.director().lastDrawList().quads();
+        ASSERT_EQ(quads.size(), 1u);
+        const Vec2 at{(quads[0].v[0].x + quads[0].v[3].x) / 2,
+                      (quads[0].v[0].y + quads[0].v[3].y) / 2};
+        EXPECT_NEAR(at.x, 480 + c.g.x / 2, std::abs(c.g.x) * 0.03f + 0.01f);
+        EXPECT_NEAR(at.y, 320 + c.g.y / 2, std::abs(c.g.y) * 0.03f + 0.01f);
+        ps->removeFromParent();
+    }
 }
 
 TEST_F(Particles, ParticlesStartWhereTheEffectIsPlacedNotAtTheFilesSourcePosition) {

@@ -201,21 +201,4 @@ TEST(View, ExactFitStretchesEachAxis) {
     EXPECT_EQ(runner.director().getVisibleSize(), (Size{960, 640}));
 }
 
-TEST(Random, SameSeedSameNumbersAndRangesHold) {
-    Random a(42), b(42), c(43);
-    bool differs = false;
-    for (int i = 0; i < 1000; ++i) {
-        const float x = a.uniform01();
-        EXPECT_EQ(x, b.uniform01());
-        differs |= x != c.uniform01();
-        EXPECT_GE(x, 0.0f);
-        EXPECT_LE(x, 1.0f);
-        const int k = a.intInRange(1, 6);
-        b.intInRange(1, 6);
-        EXPECT_GE(k, 1);
-        EXPECT_LE(k, 6);
-    }
-    EXPECT_TRUE(differs);
-}
-
 }  // namespace

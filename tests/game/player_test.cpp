@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "app/HeadlessPlayer.h"
+#include "platform/script/ScriptRecorder.h"
 #include "scenes/menus/LoadingScene.h"
 
 namespace {
@@ -63,12 +64,44 @@ TEST(HeadlessPlayer, ABadLineStopsTheRunNamingTheLine) {
     }
 }
 
+std::size_t occurrences(const std::string& text, const std::string& what) {
+    std::size_t n = 0;
+    for (auto at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+    return n;
+}
+
+// The game time at the start of the first line holding `what` from `from` on; -1 if none.
+double timeOf(const std::string& text, const std::string& what, std::size_t from = 0) {
+    const auto at = text.find(what, from);
+    if (at == std::string::npos) return -1;
+    const auto lineStart = text.rfind('\n', at);
+    return std::stod(text.substr(lineStart == std::string::npos ? 0 : lineStart + 1));
+}
+
 TEST(HeadlessPlayer, HostAnswersAndMissingMethodsApplyFromThenOn) {
-    const std::string out = play(
-        "host missing showExitDialogue\nkey back\nhost answer isInterstialClosed true\nquit\nkey "
-        "back\n");
-    EXPECT_EQ(out.find("host showExitDialogue"), std::string::npos);
-    EXPECT_NE(out.find("log You pressed back button"), std::string::npos);
+    // The host is asked before the method goes missing, not after; nothing runs after quit.
+    const std::string out =
+        play("key back\nhost missing showExitDialogue\nkey back\nquit\nkey back\n");
+    EXPECT_EQ(occurrences(out, "host showExitDialogue"), 1u) << out;
+    EXPECT_EQ(occurrences(out, "log You pressed back button"), 2u) << out;
+
+    // The loading screen keeps counting while the host says the ad is open and
+    // leaves on the tick after it says the ad closed.
+    LoadingScene::sceneNum = 3;
+    std::ostringstream lines, err;
+    glintwick::HeadlessPlayer player({GLINTWICK_ASSETS, 1}, lines);
+    player.runner().director().replaceScene(LoadingScene::createScene());
+    std::istringstream in(
+        "host answer isInterstialClosed false\nwait 2\nhost answer isInterstialClosed true\n"
+        "wait 1\n");
+    ASSERT_EQ(player.run(in, err), 0) << err.str();
+    const std::string text = lines.str();
+    const auto loading = text.find(" scene LoadingScene\n");
+    ASSERT_NE(loading, std::string::npos) << text;
+    const double opened = timeOf(text, " scene LoadingScene\n");
+    const double left = timeOf(text, " scene MainScene\n", loading);
+    ASSERT_GE(left, 0) << text;
+    EXPECT_NEAR(left - opened, 2.0, 0.05) << text;
 }
 
 // The program itself: reads standard input line by line and exits with the status.
@@ -140,12 +173,6 @@ TEST(HeadlessPlayerRoutes, ALoadingScreenForTheTitleLeavesAbout12SecondsLater) {
     EXPECT_NEAR(to - from, 12.0, 0.1);
     EXPECT_NE(text.find("host requestNewInterstitial"), std::string::npos);
 }
-
-}  // namespace
-
-#include "platform/script/ScriptRecorder.h"
-
-namespace {
 
 // A recorded session replays in the headless player: the same touches on the
 // same frames reach the same place.

@@ -3,6 +3,8 @@
 // touches alone.
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <fstream>
 #include <initializer_list>
 #include <sstream>
 #include <vector>
@@ -10,6 +12,8 @@
 #include "CleaningTestSupport.h"
 #include "GameFixture.h"
 #include "app/HeadlessPlayer.h"
+#include "engine/core/Format.h"
+#include "platform/script/ScriptRecorder.h"
 #include "scenes/cleaning/ReceptionScene.h"
 #include "scenes/cleaning/Tools.h"
 
@@ -105,49 +109,74 @@ struct Reception : GameFixture {
 TEST_F(Reception, SetUpLaysOutTheRoomWithEveryPicture) {
     EXPECT_EQ(runner.host().count("showAddBanner"), 1u);
     EXPECT_FALSE(runner.log().contains("engine: picture")) << "every reception picture exists";
-    EXPECT_EQ(room->paintMarks.size(), 3u);
-    EXPECT_EQ(room->dirtMarks.size(), 7u);
-    EXPECT_EQ(room->spotMarks.size(), 3u);
     EXPECT_TRUE(room->itemsStage);
     EXPECT_TRUE(room->piecesStage);
     EXPECT_FALSE(room->dirtReady || room->spotReady || room->paintReady || room->webReady);
     EXPECT_FALSE(room->carryingItem || room->carryingPiece);
 
+    // The room's layout, as the room's plan gives it.
+    const std::vector<Vec2> itemFloor = {{849, 44}, {551, 110}, {816, 159}, {454, 100}, {551, 169},
+                                         {577, 36}, {690, 126}, {912, 51},  {777, 289}, {865, 291}};
+    const std::vector<Vec2> itemHome = {{585, 500}, {546, 408}, {529, 338}, {582, 357}, {613, 416},
+                                        {619, 309}, {514, 295}, {567, 290}, {235, 362}, {75, 355}};
+    const std::vector<Vec2> pieceFloor = {{112, 27},  {187, 26}, {420, 32}, {508, 117}, {594, 78},
+                                          {615, 163}, {722, 93}, {654, 29}, {777, 47},  {867, 81}};
+    const std::vector<Vec2> pieceHome = {{65, 512},  {156, 479}, {102, 478}, {48, 445}, {100, 445},
+                                         {154, 444}, {140, 415}, {67, 414},  {66, 387}, {121, 386}};
+    std::vector<Vec2> itemHand(8, Vec2(586, 361));
+    itemHand.insert(itemHand.end(), {{225, 357}, {68, 353}});
+
     struct Group {
         const SpriteList& list;
         int z;
         bool shown;
-        const Vec2* at;
+        bool tagged;          // tags 1..N in list order
+        const char* picture;  // with %d: the index from 1
+        std::vector<Vec2> at;
     };
     const Group groups[] = {
-        {room->strayItems, 0, true, ReceptionScene::kItemFloor},
-        {room->itemPlaces, 1, false, ReceptionScene::kItemHome},
-        {room->strayPieces, 0, true, ReceptionScene::kPieceFloor},
-        {room->piecePlaces, 0, false, ReceptionScene::kPieceHome},
-        {room->itemHands, 2, false, nullptr},
-        {room->pieceHands, 2, false, ReceptionScene::kPieceHome},
+        {room->strayItems, 0, true, true, "reception scene/items 2/%d.png", itemFloor},
+        {room->itemPlaces, 1, false, true, "reception scene/items/%d.png", itemHome},
+        {room->strayPieces, 0, true, true, "reception scene/items 2/11.png", pieceFloor},
+        {room->piecePlaces, 0, false, true, "reception scene/items/12.png", pieceHome},
+        {room->itemHands, 2, false, true, "laundry scene/hand.png", itemHand},
+        {room->pieceHands, 2, false, true, "laundry scene/hand.png", pieceHome},
+        {room->paintMarks,
+         0,
+         true,
+         false,
+         "reception scene/paint/%d.png",
+         {{667, 541}, {508, 442}, {703, 332}}},
+        {room->dirtMarks,
+         0,
+         true,
+         false,
+         "reception scene/dirt/dirt.png",
+         {{70, 217}, {311, 187}, {148, 72}, {590, 156}, {477, 44}, {775, 45}, {854, 149}}},
+        {room->spotMarks,
+         0,
+         true,
+         false,
+         "reception scene/spots/%d.png",
+         {{37, 325}, {32, 114}, {294, 109}}},
     };
     for (const Group& g : groups) {
-        ASSERT_EQ(g.list.size(), 10u);
-        for (int d = 1; d <= 10; ++d) {
-            const Sprite* s = g.list[static_cast<std::size_t>(d - 1)];
+        ASSERT_EQ(g.list.size(), g.at.size());
+        for (std::size_t i = 0; i < g.at.size(); ++i) {
+            const Sprite* s = g.list[i];
             SCOPED_TRACE(s->getName());
-            EXPECT_EQ(s->getTag(), d);
+            if (g.tagged) {
+                EXPECT_EQ(s->getTag(), static_cast<int>(i) + 1);
+            }
             EXPECT_EQ(s->getLocalZOrder(), g.z);
             EXPECT_EQ(s->isVisible(), g.shown);
-            if (g.at) {
-                EXPECT_EQ(s->getPosition(), g.at[d - 1]);
-            }
+            EXPECT_EQ(s->getPosition(), g.at[i]);
+            EXPECT_EQ(s->pictureName(), engine::formatIndexed(g.picture, static_cast<int>(i) + 1));
         }
     }
-    EXPECT_EQ(room->itemHands[0]->getPosition(), Vec2(586, 361));
-    EXPECT_EQ(room->itemHands[8]->getPosition(), Vec2(225, 357));
-    EXPECT_EQ(room->itemHands[9]->getPosition(), Vec2(68, 353));
     EXPECT_EQ(room->itemHands[0]->getAnchorPoint(), Vec2(0, 0));
     EXPECT_NEAR(room->itemHands[0]->getScale(), 0.7f, 0.01f)
         << "a frame into its pulse down from 0.7";
-    EXPECT_EQ(room->strayPieces[4]->pictureName(), "reception scene/items 2/11.png");
-    EXPECT_EQ(room->piecePlaces[4]->pictureName(), "reception scene/items/12.png");
 
     // The tools wait off the canvas on the left, the tips hidden on them.
     for (const Sprite* tool :
@@ -472,17 +501,6 @@ TEST(ReceptionPlayer, TheHeadlessPlayerShowsTheRoomsMembersComingAndGoing) {
     EXPECT_NE(lines.find("sound sounds/tools_picked.mp3"), std::string::npos);
 }
 
-}  // namespace
-
-#include <cstdlib>
-#include <fstream>
-#include <sstream>
-
-#include "app/HeadlessPlayer.h"
-#include "platform/script/ScriptRecorder.h"
-
-namespace {
-
 // The playthrough's touches, recorded as a player script, replay in the
 // headless player from the title screen: the same room ends the same way.
 TEST_F(Reception, TheRecordedPlaythroughReplaysInTheHeadlessPlayer) {
@@ -513,7 +531,7 @@ TEST_F(Reception, TheRecordedPlaythroughReplaysInTheHeadlessPlayer) {
     EXPECT_NE(text.find("scene ReceptionScene"), std::string::npos);
     EXPECT_NE(text.find("show nextButton"), std::string::npos);
     EXPECT_NE(text.find("scene BedroomScene"), std::string::npos)
-        << text.substr(text.size() - 2000);
+        << text.substr(text.size() - std::min<std::size_t>(text.size(), 2000));
 }
 
 }  // namespace

@@ -134,17 +134,22 @@ TEST_F(Title, BackKeyAsksTheHostAndAnyKeyLogs) {
     EXPECT_EQ(sceneClass(), "MainScene");
 }
 
-TEST(StoreAddresses, HostIsASettingThatTakesOnlyHostNames) {
-    const std::string before = glintwick::StoreAddresses::host();
+// The store host is process-wide: each test gets the one it found back,
+// whether its checks pass or not.
+struct StoreAddresses : ::testing::Test {
+    const std::string saved = glintwick::StoreAddresses::host();
+    void TearDown() override { glintwick::StoreAddresses::setHost(saved); }
+};
+
+TEST_F(StoreAddresses, HostIsASettingThatTakesOnlyHostNames) {
     for (const char* bad : {"evil.com/path?", "a@b", "", "x y", "..", "host:80"})
         EXPECT_FALSE(glintwick::StoreAddresses::setHost(bad)) << bad;
-    EXPECT_EQ(glintwick::StoreAddresses::host(), before);
+    EXPECT_EQ(glintwick::StoreAddresses::host(), saved);
     ASSERT_TRUE(glintwick::StoreAddresses::setHost("store.example.org"));
     EXPECT_EQ(glintwick::StoreAddresses::rate(),
               "https://store.example.org/store/apps/details?id=com.quillmoor.glintwick");
     EXPECT_EQ(glintwick::StoreAddresses::build("/p", "id", "a b&c"),
               "https://store.example.org/p?id=a%20b%26c");
-    glintwick::StoreAddresses::setHost(before);
 }
 
 }  // namespace

@@ -93,7 +93,6 @@ class TestApplication final : public engine::Application {
         engine::GLView* view = director->getOpenGLView();
         director->setAnimationInterval(1.0 / 60.0);
         view->setDesignResolutionSize(960, 640, engine::ResolutionPolicy::ExactFit);
-        director->setProjection(engine::Projection::TwoD);
         director->runWithScene(ProbeLayer::createScene());
         report("launched " + view->name());
         return true;
