@@ -235,6 +235,16 @@ Tray BathroomScene::toolTray() {
     return {tray, kTrayIn, kTrayOut, trayOpen};
 }
 
+std::array<TrayButton, 5> BathroomScene::trayButtons() {
+    return {{
+        {dirtButton, dirtButtonOn, dirtBrush, dirtReady},
+        {fungusButton, fungusButtonOn, spotBrush, spotReady},
+        {paintButton, paintButtonOn, paintBrush, paintReady},
+        {webButton, webButtonOn, webBrush, webReady},
+        {cracksButton, cracksButtonOn, shower, showerReady},
+    }};
+}
+
 Tool BathroomScene::dirtTool() {
     return {dirtBrush, dirtPopup, dirtReady, dirtBrushTip};
 }
@@ -275,14 +285,7 @@ bool BathroomScene::onTouchBegan(Touch* touch, Event*) {
     }
     for (const Tool& tool : {dirtTool(), spotTool(), paintTool(), webTool(), showerTool()})
         pickTool(tool, p);
-    const TrayButton buttons[] = {
-        {dirtButton, dirtButtonOn, dirtBrush, dirtReady},
-        {fungusButton, fungusButtonOn, spotBrush, spotReady},
-        {paintButton, paintButtonOn, paintBrush, paintReady},
-        {webButton, webButtonOn, webBrush, webReady},
-        {cracksButton, cracksButtonOn, shower, showerReady},
-    };
-    pickTrayButtons(toolTray(), buttons, p);
+    pickTrayButtons(toolTray(), trayButtons(), p);
     leaveByNextButton(nextButton, p);  // to the pool area
     return true;
 }
@@ -369,10 +372,7 @@ void BathroomScene::trayArrival() {
 }
 
 void BathroomScene::trayReturn(bool secondBurst) {
-    if (dirtButtonOn || fungusButtonOn || paintButtonOn || webButtonOn || cracksButtonOn) {
-        trayIn(toolTray());
-        return;
-    }
+    if (cleaning::trayReturn(toolTray(), trayButtons())) return;
     if (secondBurst) sparkleBurst(sparkles);
     showNextButton(nextButton);
 }

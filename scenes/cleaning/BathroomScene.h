@@ -1,5 +1,7 @@
 #pragma once
 
+#include <array>
+
 #include "engine/scene/Sprite.h"
 #include "engine/scene/SpriteList.h"
 #include "scenes/cleaning/StrayObjects.h"
@@ -99,6 +101,8 @@ class BathroomScene : public SceneFrame {
   private:
     cleaning::StrayGroup items();
     cleaning::Tray toolTray();
+    // The tray buttons in the order a touch tries them, each with its tool.
+    std::array<cleaning::TrayButton, 5> trayButtons();
     cleaning::Tool dirtTool();
     cleaning::Tool spotTool();
     cleaning::Tool paintTool();
