@@ -403,7 +403,12 @@ TEST_F(Bathroom, AnItemIsDeliveredDuringTheDragOnlyOverItsOwnHiddenHome) {
     EXPECT_EQ(item->getPosition(), kItemHome[1]);
     EXPECT_EQ(sounds(kSparkle), 0u);
 
+    room->itemPlaces[2]->setVisible(true);  // a home that already shows takes nothing
     runner.move(kItemHome[2].x, kItemHome[2].y);
+    EXPECT_EQ(room->heldItem, item);
+    EXPECT_EQ(sounds(kSparkle), 0u);
+    room->itemPlaces[2]->setVisible(false);
+    runner.move(kItemHome[2].x + 1, kItemHome[2].y);
     EXPECT_TRUE(room->itemPlaces[2]->isVisible()) << "delivered before the finger lifts";
     EXPECT_EQ(sounds(kSparkle), 1u);
     EXPECT_TRUE(fx->isActive());
