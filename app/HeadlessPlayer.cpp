@@ -85,6 +85,14 @@ void dumpNode(engine::Node& n, std::string& out) {
     out += "]}";
 }
 
+// A piece of the script quoted in a message: a long line is cut short, so a
+// runaway line (a file that is not a script) gives a readable message.
+std::string clipped(const std::string& text) {
+    constexpr std::size_t kMaxQuoted = 80;
+    if (text.size() <= kMaxQuoted) return text;
+    return text.substr(0, kMaxQuoted) + "... (" + std::to_string(text.size()) + " bytes)";
+}
+
 // `n` numbers, then up to `optional` more, then nothing.
 bool parseFloats(std::istringstream& in, std::vector<float>& v, std::size_t n,
                  std::size_t optional = 0) {
@@ -114,9 +122,10 @@ HeadlessPlayer::HeadlessPlayer(const Options& options, std::ostream& out) : out_
 
     runner_->setFrameObserver([this] { watchNamedNodes(); });
 
-    AppDelegate& app = nativeStartup();
-    app.initGLContextAttrs();
-    app.applicationDidFinishLaunching();
+    // The library starts once per player: one start-up line, then launching.
+    app_ = &nativeStartup();
+    app_->initGLContextAttrs();
+    app_->applicationDidFinishLaunching();
     runner_->frames(1);
     out_.flush();
 }
@@ -201,11 +210,10 @@ bool HeadlessPlayer::execute(const std::string& rawLine, std::string* error) {
     } else if (cmd == "background" || cmd == "foreground") {
         std::string rest;
         if (in >> rest) return fail("usage: " + cmd);
-        AppDelegate& app = nativeStartup();
         if (cmd == "background")
-            app.applicationDidEnterBackground();
+            app_->applicationDidEnterBackground();
         else
-            app.applicationWillEnterForeground();
+            app_->applicationWillEnterForeground();
     } else if (cmd == "host") {
         std::string verb, method, value, rest;
         in >> verb >> method;
@@ -218,6 +226,8 @@ bool HeadlessPlayer::execute(const std::string& rawLine, std::string* error) {
             return fail("usage: host answer METHOD true|false | host missing METHOD");
         }
     } else if (cmd == "dump") {
+        std::string rest;
+        if (in >> rest) return fail("usage: dump");
         print("dump " + dumpJson());
     } else if (cmd == "shot") {
         std::string file, rest;
@@ -225,12 +235,14 @@ bool HeadlessPlayer::execute(const std::string& rawLine, std::string* error) {
         if (!screenshotter_)
             return fail("shot needs the offscreen renderer, which this build lacks");
         std::string why;
-        if (!screenshotter_(r.director(), file, &why)) return fail("shot failed: " + why);
+        if (!screenshotter_(r.director(), file, &why)) return fail("shot failed: " + clipped(why));
         print("shot " + file);
     } else if (cmd == "quit") {
+        std::string rest;
+        if (in >> rest) return fail("usage: quit");
         quit_ = true;
     } else {
-        return fail("unknown command '" + cmd + "'");
+        return fail("unknown command '" + clipped(cmd) + "'");
     }
     return true;
 }
@@ -243,7 +255,7 @@ int HeadlessPlayer::run(std::istream& in, std::ostream& err) {
         std::string why;
         if (!execute(line, &why)) {
             out_.flush();
-            err << "script line " << number << ": " << why << ": " << line << '\n';
+            err << "script line " << number << ": " << why << ": " << clipped(line) << '\n';
             return 2;
         }
         out_.flush();

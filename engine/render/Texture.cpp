@@ -1,7 +1,5 @@
 #include "engine/render/Texture.h"
 
-#include <atomic>
-
 #include "engine/assets/FileSystem.h"
 #include "engine/core/Log.h"
 

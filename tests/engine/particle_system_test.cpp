@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include <filesystem>
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 
@@ -164,6 +164,37 @@ TEST_F(Particles, AMissingOrDamagedDefinitionGivesASilentEffectLoggedOnce) {
         EXPECT_EQ(broken->getParticleCount(), 0u);
     }
     EXPECT_EQ(h.runner.log().lines().size(), 2u);
+}
+
+TEST_F(Particles, ADamagedEntryIsLoggedOnceNamingTheFileAndTheEntry) {
+    struct Case {
+        const char* file;
+        const char* entry;
+        const char* key;
+    };
+    const Case cases[] = {
+        {"fx/forever.plist", "<key>particleLifespan</key><real>1e30</real>", "particleLifespan"},
+        {"fx/backwards.plist", "<key>particleLifespan</key><real>-1</real>", "particleLifespan"},
+        {"fx/huge.plist", "<key>startParticleSize</key><real>1e38</real>", "startParticleSize"},
+        {"fx/unnamed.plist", "<key>textureFileName</key><string></string>", "textureFileName"},
+    };
+    for (const Case& c : cases) {
+        h.assets.file(c.file,
+                      std::string("<plist><dict><key>maxParticles</key><integer>5</integer>") +
+                          c.entry + "</dict></plist>");
+        for (int i = 0; i < 3; ++i) scene->addChild(ParticleSystem::create(c.file));
+    }
+    h.runner.frames(1);
+    const auto& lines = h.runner.log().lines();
+    for (const Case& c : cases) {
+        const auto n =
+            std::count_if(lines.begin(), lines.end(), [&](const headless::LogLine& line) {
+                return line.text.find(std::string("\"") + c.file + "\"") != std::string::npos &&
+                       line.text.find(std::string("\"") + c.key + "\"") != std::string::npos;
+            });
+        EXPECT_EQ(n, 1) << c.file;
+    }
+    EXPECT_EQ(lines.size(), std::size(cases));
 }
 
 TEST_F(Particles, AnEmbeddedPictureIsUsedWhenNoFileIsBesideIt) {

@@ -2,7 +2,6 @@
 // set-up, the pictures' fit for play, its edge cases and a playthrough by
 // touches alone.
 #include <algorithm>
-#include <cmath>
 #include <cstdlib>
 #include <fstream>
 #include <initializer_list>

@@ -159,7 +159,6 @@ TEST_F(Selection, OneTouchOnTwoCardsRunsBothSquashesAndTheLaterCardWins) {
         if (hi > lo) overlap = {lo, 420, hi - lo, 1};
     }
     ASSERT_GT(overlap.size.width, 0) << "the cards never covered one spot";
-    const std::size_t live = engine::Node::liveCount();
     runner.tap(overlap.midX(), overlap.midY());
     EXPECT_EQ(runner.audio().countEffect("sounds/calbtn.mp3"), 2u);
     runner.advance(0.7);
@@ -169,7 +168,9 @@ TEST_F(Selection, OneTouchOnTwoCardsRunsBothSquashesAndTheLaterCardWins) {
     runner.advance(0.6);
     EXPECT_FALSE(director().isTransitioning());
     EXPECT_EQ(sceneClass(), "BedroomScene");
-    EXPECT_LT(engine::Node::liveCount(), live) << "the reception that lost was freed";
+    std::size_t inScene = 0;
+    runner.scene()->forEachInDrawOrder([&](engine::Node&) { ++inScene; });
+    EXPECT_EQ(engine::Node::liveCount(), inScene) << "the reception that lost was freed";
 }
 
 struct CardRoute {
