@@ -85,8 +85,19 @@ void dumpNode(engine::Node& n, std::string& out) {
     out += "]}";
 }
 
-bool parseFloats(std::istringstream& in, std::vector<float>& v, std::size_t n) {
-    for (std::size_t i = 0; i < n; ++i) {
+// A piece of the script quoted in a message: a long line is cut short, so a
+// runaway line (a file that is not a script) gives a readable message.
+std::string clipped(const std::string& text) {
+    constexpr std::size_t kMaxQuoted = 80;
+    if (text.size() <= kMaxQuoted) return text;
+    return text.substr(0, kMaxQuoted) + "... (" + std::to_string(text.size()) + " bytes)";
+}
+
+// `n` numbers, then up to `optional` more, then nothing.
+bool parseFloats(std::istringstream& in, std::vector<float>& v, std::size_t n,
+                 std::size_t optional = 0) {
+    for (std::size_t i = 0; i < n + optional; ++i) {
+        if (i >= n && (in >> std::ws).eof()) break;
         float x;
         if (!(in >> x) || !std::isfinite(x)) return false;
         v.push_back(x);
@@ -111,9 +122,10 @@ HeadlessPlayer::HeadlessPlayer(const Options& options, std::ostream& out) : out_
 
     runner_->setFrameObserver([this] { watchNamedNodes(); });
 
-    AppDelegate& app = nativeStartup();
-    app.initGLContextAttrs();
-    app.applicationDidFinishLaunching();
+    // The library starts once per player: one start-up line, then launching.
+    app_ = &nativeStartup();
+    app_->initGLContextAttrs();
+    app_->applicationDidFinishLaunching();
     runner_->frames(1);
     out_.flush();
 }
@@ -170,12 +182,16 @@ bool HeadlessPlayer::execute(const std::string& rawLine, std::string* error) {
             return fail("usage: frames N");
         r.frames(static_cast<int>(f[0]));
     } else if (cmd == "down" || cmd == "move" || cmd == "up" || cmd == "cancel" || cmd == "tap") {
-        if (!parseFloats(in, f, 2)) return fail("usage: " + cmd + " X Y");
-        if (cmd == "down") r.down(f[0], f[1]);
-        if (cmd == "move") r.move(f[0], f[1]);
-        if (cmd == "up") r.up(f[0], f[1]);
-        if (cmd == "cancel") r.cancel(f[0], f[1]);
-        if (cmd == "tap") r.tap(f[0], f[1]);
+        // An optional pointer id after the point, for several fingers at once.
+        if (!parseFloats(in, f, 2, 1) ||
+            (f.size() == 3 && (f[2] < 0 || f[2] > 1000 || f[2] != std::floor(f[2]))))
+            return fail("usage: " + cmd + " X Y [ID]");
+        const int id = f.size() == 3 ? static_cast<int>(f[2]) : 0;
+        if (cmd == "down") r.down(f[0], f[1], id);
+        if (cmd == "move") r.move(f[0], f[1], id);
+        if (cmd == "up") r.up(f[0], f[1], id);
+        if (cmd == "cancel") r.cancel(f[0], f[1], id);
+        if (cmd == "tap") r.tap(f[0], f[1], id);
     } else if (cmd == "drag") {
         if (!parseFloats(in, f, 5) || f[4] < 1 || f[4] > 100000 || f[4] != std::floor(f[4]))
             return fail("usage: drag X1 Y1 X2 Y2 N");
@@ -194,11 +210,10 @@ bool HeadlessPlayer::execute(const std::string& rawLine, std::string* error) {
     } else if (cmd == "background" || cmd == "foreground") {
         std::string rest;
         if (in >> rest) return fail("usage: " + cmd);
-        AppDelegate& app = nativeStartup();
         if (cmd == "background")
-            app.applicationDidEnterBackground();
+            app_->applicationDidEnterBackground();
         else
-            app.applicationWillEnterForeground();
+            app_->applicationWillEnterForeground();
     } else if (cmd == "host") {
         std::string verb, method, value, rest;
         in >> verb >> method;
@@ -211,6 +226,8 @@ bool HeadlessPlayer::execute(const std::string& rawLine, std::string* error) {
             return fail("usage: host answer METHOD true|false | host missing METHOD");
         }
     } else if (cmd == "dump") {
+        std::string rest;
+        if (in >> rest) return fail("usage: dump");
         print("dump " + dumpJson());
     } else if (cmd == "shot") {
         std::string file, rest;
@@ -218,12 +235,14 @@ bool HeadlessPlayer::execute(const std::string& rawLine, std::string* error) {
         if (!screenshotter_)
             return fail("shot needs the offscreen renderer, which this build lacks");
         std::string why;
-        if (!screenshotter_(r.director(), file, &why)) return fail("shot failed: " + why);
+        if (!screenshotter_(r.director(), file, &why)) return fail("shot failed: " + clipped(why));
         print("shot " + file);
     } else if (cmd == "quit") {
+        std::string rest;
+        if (in >> rest) return fail("usage: quit");
         quit_ = true;
     } else {
-        return fail("unknown command '" + cmd + "'");
+        return fail("unknown command '" + clipped(cmd) + "'");
     }
     return true;
 }
@@ -236,7 +255,7 @@ int HeadlessPlayer::run(std::istream& in, std::ostream& err) {
         std::string why;
         if (!execute(line, &why)) {
             out_.flush();
-            err << "script line " << number << ": " << why << ": " << line << '\n';
+            err << "script line " << number << ": " << why << ": " << clipped(line) << '\n';
             return 2;
         }
         out_.flush();

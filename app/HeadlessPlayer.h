@@ -8,6 +8,8 @@
 
 #include "platform/headless/Runner.h"
 
+class AppDelegate;
+
 namespace glintwick {
 
 // Runs the real game on the headless backend from a script of commands, one a
@@ -45,6 +47,7 @@ class HeadlessPlayer {
     const engine::Scene* watchedScene_ = nullptr;
     std::ostream& out_;
     std::unique_ptr<headless::Runner> runner_;
+    AppDelegate* app_ = nullptr;
     Screenshotter screenshotter_;
     bool quit_ = false;
 };

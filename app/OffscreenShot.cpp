@@ -5,6 +5,7 @@
 
 #include "engine/render/Image.h"
 #include "platform/gles/GlesRenderer.h"
+#include "platform/sdl/GlDrivers.h"
 #include "platform/sdl/GlWindow.h"
 
 namespace glintwick {
@@ -31,6 +32,7 @@ bool writeOffscreenShot(engine::Director& director, const std::string& file, std
             if (error) *error = "no offscreen GL context: " + message;
             return false;
         }
+        sdl::keepGlDriversLoaded();
         screen.renderer = std::make_unique<gles::GlesRenderer>(&director.log());
         screen.renderer->setFramebufferSize(config.width, config.height);
     }

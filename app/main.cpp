@@ -1,19 +1,25 @@
 // The glintwick program: the desktop game, or with --headless the game on the
 // headless backend driven by a script.
+
+// GCC 12 reports a false null dereference inside CLI11's inlined string
+// splitting (a library header); the check stays on for everything else.
+#pragma GCC diagnostic ignored "-Wnull-dereference"
+
 #include <cstdio>
-#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <optional>
 #include <string>
-#include <vector>
 
 #include "app/AppDelegate.h"
 #include "app/HeadlessPlayer.h"
 #include "host/HostActivity.h"
+#include "platform/cmdline/CommandLine.h"
 #if GLINTWICK_HAVE_SDL
 #include "app/OffscreenShot.h"
 #include "platform/sdl/DesktopPlatform.h"
+#include "platform/sdl/GlDrivers.h"
 #endif
 
 namespace {
@@ -33,95 +39,111 @@ std::string findAssets(const char* argv0) {
     return "assets";
 }
 
-int usage() {
-    std::fprintf(stderr,
-                 "usage: glintwick [desktop switches, see --help-desktop] [--store-host HOST]\n"
-                 "       glintwick --headless [--script FILE] [--seed N] [--assets DIR]\n");
-    return 2;
+// What the program was asked to do, from its command line.
+struct Switches {
+    bool headless = false;
+    std::string script;
+    std::string assets;
+    std::optional<std::uint64_t> seed;
+#if GLINTWICK_HAVE_SDL
+    sdl::DesktopOptions desktop;
+#endif
+};
+
+void addSwitches(CLI::App& app, Switches& s) {
+    cmdline::useHelpLayout(app);
+    app.set_help_flag("-h,--help,--help-desktop", "print this help and exit");
+    constexpr const char* kHeadless = "Headless player (with --headless)";
+    constexpr const char* kBoth = "Both modes";
+    CLI::Option* headless =
+        app.add_flag("--headless", s.headless,
+                     "run the game on the headless backend, driven by a script of commands "
+                     "(from --script, else standard input), printing what happens")
+            ->disable_flag_override()
+            ->group(kHeadless);
+    app.add_option("--script", s.script, "read the commands from FILE")
+        ->type_name("FILE")
+        ->check(CLI::ExistingFile)
+        ->needs(headless)
+        ->group(kHeadless);
+    cmdline::addAssetsSwitch(app, s.assets)->group(kBoth);
+    cmdline::addSeedSwitch(app, s.seed)->group(kBoth);
+    app.add_option_function<std::string>(
+           "--store-host",
+           [](const std::string& host) { glintwick::StoreAddresses::setHost(host); },
+           std::string("host name of the app store's addresses (default ") +
+               glintwick::StoreAddresses::kDefaultHost + ")")
+        ->type_name("HOST")
+        ->envname("GLINTWICK_STORE_HOST")
+        ->check(CLI::Validator(
+            [](std::string& host) -> std::string {
+                if (glintwick::StoreAddresses::isValidHost(host)) return {};
+                return "not a host name: \"" + host + "\"";
+            },
+            ""))
+        ->group(kBoth);
+#if GLINTWICK_HAVE_SDL
+    for (CLI::Option* desktopOnly : sdl::addDesktopSwitches(app, s.desktop))
+        desktopOnly->excludes(headless);
+#endif
 }
 
-// The store's host name: --store-host, else GLINTWICK_STORE_HOST, else the default.
-bool applyStoreHost(const std::string& fromCommandLine) {
-    std::string host = fromCommandLine;
-    if (host.empty())
-        if (const char* env = std::getenv("GLINTWICK_STORE_HOST")) host = env;
-    if (host.empty()) return true;
-    if (glintwick::StoreAddresses::setHost(host)) return true;
-    std::fprintf(stderr, "glintwick: not a host name: %s\n", host.c_str());
-    return false;
+int runHeadless(const Switches& s) {
+    std::error_code ec;
+    if (!std::filesystem::is_directory(s.assets, ec))
+        std::fprintf(stderr,
+                     "glintwick: assets folder not found: \"%s\" (pictures and sounds will be "
+                     "missing)\n",
+                     s.assets.c_str());
+    glintwick::HeadlessPlayer player({s.assets, s.seed.value_or(1)}, std::cout);
+#if GLINTWICK_HAVE_SDL
+    player.setScreenshotter(glintwick::writeOffscreenShot);
+#endif
+    if (s.script.empty()) return player.run(std::cin, std::cerr);
+    std::ifstream file(s.script);
+    if (!file) {
+        std::fprintf(stderr, "glintwick: cannot read script %s\n", s.script.c_str());
+        return cmdline::kExitUsage;
+    }
+    return player.run(file, std::cerr);
 }
+
+#if GLINTWICK_HAVE_SDL
+int runDesktopWindow(const sdl::DesktopOptions& options) {
+    AppDelegate& app = glintwick::nativeStartup();
+    sdl::DesktopApp hooks;
+    hooks.initGLContextAttrs = [&app] { app.initGLContextAttrs(); };
+    // The window and its GL context exist by the time the game launches.
+    hooks.launch = [&app] {
+        sdl::keepGlDriversLoaded();
+        return app.applicationDidFinishLaunching();
+    };
+    hooks.enteredBackground = [&app] { app.applicationDidEnterBackground(); };
+    hooks.willEnterForeground = [&app] { app.applicationWillEnterForeground(); };
+    return sdl::runDesktop(options, hooks);
+}
+#endif
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    bool headlessMode = false;
-    std::string script, assets, storeHost;
-    std::uint64_t seed = 1;
-    std::vector<std::string> desktopArgs;
-    for (int i = 1; i < argc; ++i) {
-        const std::string a = argv[i];
-        auto value = [&]() -> const char* { return i + 1 < argc ? argv[++i] : nullptr; };
-        if (a == "--headless") {
-            headlessMode = true;
-        } else if (a == "--script") {
-            const char* v = value();
-            if (!v) return usage();
-            script = v;
-        } else if (a == "--seed") {
-            const char* v = value();
-            if (!v) return usage();
-            char* end = nullptr;
-            seed = std::strtoull(v, &end, 10);
-            if (*end) return usage();
-        } else if (a == "--assets") {
-            const char* v = value();
-            if (!v) return usage();
-            assets = v;
-        } else if (a == "--store-host") {
-            const char* v = value();
-            if (!v) return usage();
-            storeHost = v;
-        } else if (a == "--help" || a == "-h") {
-            usage();
-            return 0;
-        } else {
-            desktopArgs.push_back(a);  // the desktop platform's own switches
-        }
-    }
-    if (!applyStoreHost(storeHost)) return 2;
-    if (assets.empty()) assets = findAssets(argv[0]);
-
-    if (!headlessMode) {
+    CLI::App app(
+        "Glintwick: the game in a desktop window, or with --headless on the headless backend, "
+        "driven by a script.",
+        "glintwick");
+    Switches s;
+    addSwitches(app, s);
+    if (const auto status = cmdline::parse(app, argc, argv, std::cout, std::cerr)) return *status;
+    if (s.assets.empty()) s.assets = findAssets(argv[0]);
+    if (s.headless) return runHeadless(s);
 #if GLINTWICK_HAVE_SDL
-        if (!desktopArgs.empty() && desktopArgs.front() == "--help-desktop") {
-            std::fputs(sdl::desktopUsage("glintwick").c_str(), stdout);
-            return 0;
-        }
-        sdl::ParsedOptions parsed = sdl::parseDesktopOptions(desktopArgs);
-        if (!parsed.ok) {
-            std::fprintf(stderr, "glintwick: %s\n%s", parsed.error.c_str(),
-                         sdl::desktopUsage("glintwick").c_str());
-            return 2;
-        }
-        if (parsed.options.assetRoot.empty()) parsed.options.assetRoot = assets;
-        return sdl::runDesktop(parsed.options, glintwick::nativeStartup());
+    s.desktop.assetRoot = s.assets;
+    s.desktop.seed = s.seed;
+    return runDesktopWindow(s.desktop);
 #else
-        std::fprintf(stderr,
-                     "glintwick: this build has no desktop window; run `glintwick --headless` "
-                     "instead\n");
-        return 1;
+    std::fprintf(stderr,
+                 "glintwick: this build has no desktop window; run `glintwick --headless` "
+                 "instead\n");
+    return 1;
 #endif
-    }
-    if (!desktopArgs.empty()) return usage();
-    glintwick::HeadlessPlayer player({assets, seed}, std::cout);
-#if GLINTWICK_HAVE_SDL
-    player.setScreenshotter(glintwick::writeOffscreenShot);
-#endif
-    if (script.empty()) return player.run(std::cin, std::cerr);
-    std::ifstream file(script);
-    if (!file) {
-        std::fprintf(stderr, "glintwick: cannot read script %s\n", script.c_str());
-        return 2;
-    }
-    return player.run(file, std::cerr);
 }

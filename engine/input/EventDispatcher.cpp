@@ -30,6 +30,13 @@ std::vector<Ref<L>> EventDispatcher::listenersInTouchOrder(Node* root) {
 void EventDispatcher::dispatchTouch(Node* root, TouchPhase phase, int touchId, Vec2 location,
                                     Vec2 inView) {
     if (phase == TouchPhase::Began) {
+        // A finger the platform reports down again (an end it never sent):
+        // the touch it began before is over, and its claimers hear so.
+        if (auto old = touches_.find(touchId); old != touches_.end()) {
+            Claim stale = std::move(old->second);
+            touches_.erase(old);
+            deliver(stale, TouchPhase::Cancelled);
+        }
         Claim claim;
         claim.touch.id_ = touchId;
         claim.touch.location_ = claim.touch.previous_ = claim.touch.start_ = location;
@@ -37,16 +44,23 @@ void EventDispatcher::dispatchTouch(Node* root, TouchPhase phase, int touchId, V
         Event event;
         for (auto& l : listenersInTouchOrder<TouchListener>(root)) {
             if (!l->node() || !l->node()->isRunning() || !l->onTouchBegan) continue;
+            if (l->isOneFingerAtATime() && holdsATouch(l.get())) continue;
             if (l->onTouchBegan(&claim.touch, &event)) {
                 claim.listeners.push_back(l);
                 if (l->isSwallowTouches()) break;
             }
             if (event.isStopped()) break;
         }
-        if (!claim.listeners.empty())
+        // A began handler may have cancelled every claim or begun another
+        // touch; this one is recorded afresh either way.
+        if (!claim.listeners.empty()) {
+            if (auto again = touches_.find(touchId); again != touches_.end()) {
+                Claim stale = std::move(again->second);
+                touches_.erase(again);
+                deliver(stale, TouchPhase::Cancelled);
+            }
             touches_[touchId] = std::move(claim);
-        else
-            touches_.erase(touchId);
+        }
         return;
     }
 
@@ -62,6 +76,10 @@ void EventDispatcher::dispatchTouch(Node* root, TouchPhase phase, int touchId, V
         if (auto again = touches_.find(touchId); again != touches_.end())
             again->second.touch = claim.touch;
     }
+    deliver(claim, phase);
+}
+
+void EventDispatcher::deliver(Claim& claim, TouchPhase phase) {
     Event event;
     for (auto& l : claim.listeners) {
         if (!l->node() || !l->node()->isRunning()) continue;
@@ -71,6 +89,13 @@ void EventDispatcher::dispatchTouch(Node* root, TouchPhase phase, int touchId, V
         if (fn) fn(&claim.touch, &event);
         if (event.isStopped()) break;
     }
+}
+
+bool EventDispatcher::holdsATouch(const TouchListener* listener) const {
+    for (const auto& [id, claim] : touches_)
+        for (const auto& l : claim.listeners)
+            if (l.get() == listener) return true;
+    return false;
 }
 
 void EventDispatcher::dispatchKey(Node* root, KeyCode code, bool pressed) {
@@ -84,7 +109,11 @@ void EventDispatcher::dispatchKey(Node* root, KeyCode code, bool pressed) {
 }
 
 void EventDispatcher::cancelAllClaims() {
-    touches_.clear();
+    // Handlers may begin or cancel touches while they hear this; they see an
+    // empty table, and whatever they claim meanwhile is kept.
+    std::map<int, Claim> ending;
+    ending.swap(touches_);
+    for (auto& [id, claim] : ending) deliver(claim, TouchPhase::Cancelled);
 }
 
 }  // namespace engine

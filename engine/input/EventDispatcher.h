@@ -19,7 +19,8 @@ class EventDispatcher {
     // `location` in design points, `inView` in screen pixels.
     void dispatchTouch(Node* root, TouchPhase phase, int touchId, Vec2 location, Vec2 inView);
     void dispatchKey(Node* root, KeyCode code, bool pressed);
-    // Forgets every claimed touch (a scene change or a transition start).
+    // Ends every claimed touch (a scene change or a transition start): each
+    // claimer whose node still runs hears it cancelled.
     void cancelAllClaims();
     std::size_t activeTouchCount() const { return touches_.size(); }
 
@@ -30,6 +31,9 @@ class EventDispatcher {
     };
     template <class L>
     static std::vector<Ref<L>> listenersInTouchOrder(Node* root);
+    // Sends `phase` (moved, ended or cancelled) to the claimers of `claim`.
+    static void deliver(Claim& claim, TouchPhase phase);
+    bool holdsATouch(const TouchListener* listener) const;
     std::map<int, Claim> touches_;
 };
 

@@ -57,9 +57,11 @@ class EventListener : public Object {
     bool enabled_ = true;
 };
 
-// Hears one touch at a time. Began returns whether the listener claims the
-// touch; moved, ended and cancelled reach only listeners that claimed it. A
-// swallowing listener that claims a touch hides it from the listeners below.
+// Began returns whether the listener claims the touch; moved, ended and
+// cancelled reach only listeners that claimed it, and every claimed touch
+// ends with exactly one ended or cancelled. A swallowing listener that claims
+// a touch hides it from the listeners below. A listener that follows one
+// finger at a time is not offered a touch that begins while it holds one.
 class TouchListener final : public EventListener {
   public:
     static TouchListener* create();
@@ -71,9 +73,12 @@ class TouchListener final : public EventListener {
 
     void setSwallowTouches(bool on) { swallow_ = on; }
     bool isSwallowTouches() const { return swallow_; }
+    void setOneFingerAtATime(bool on) { oneFinger_ = on; }
+    bool isOneFingerAtATime() const { return oneFinger_; }
 
   private:
     bool swallow_ = false;
+    bool oneFinger_ = false;
 };
 
 class KeyListener final : public EventListener {

@@ -1,6 +1,7 @@
 // The native methods of org.quillmoor.glintwick.GameLib, which the host
 // activity calls on its GL thread, and the library's load hook.
 
+#include <android/asset_manager_jni.h>
 #include <jni.h>
 
 #include <algorithm>
@@ -12,12 +13,16 @@
 #include "platform/android/GameLibrary.h"
 #include "platform/android/HostClasses.h"
 #include "platform/android/NativeGame.h"
-#include "platform/android/Renderer.h"
+#include "platform/android/NdkAssets.h"
 #include "platform/android/SystemLog.h"
 
 namespace {
 
 JavaVM* gVm = nullptr;
+// The APK's assets, and the global reference that keeps the host's Java
+// AssetManager (and so the native one) alive while the game reads it.
+androidglue::NdkAssets gAssets;
+jobject gAssetManager = nullptr;
 std::unique_ptr<androidglue::NativeGame> gGame;
 
 std::uint64_t freshSeed() {
@@ -37,7 +42,7 @@ androidglue::NativeGame& game(JNIEnv* env) {
         // Here the call comes from Java, so the app's class loader is in reach.
         host->preloadClasses();
         backends.host = std::move(host);
-        backends.makeRenderer = &androidglue::createRenderer;
+        backends.assets = &gAssets;
         backends.seed = freshSeed();
         gGame = std::make_unique<androidglue::NativeGame>(std::move(backends),
                                                           &glintwickCreateApplication);
@@ -91,7 +96,20 @@ Java_org_quillmoor_glintwick_GameLib_nativeGetGLContextAttrs(JNIEnv* env, jclass
     return out;
 }
 
-// The GL surface exists (again): starts the game the first time.
+// The packaged assets: the host's android.content.res.AssetManager. Called
+// before the GL thread starts (see GameLib); a later call replaces it, and
+// null forgets it.
+JNIEXPORT void JNICALL Java_org_quillmoor_glintwick_GameLib_nativeSetAssetManager(
+    JNIEnv* env, jclass, jobject assetManager) {
+    jobject held = assetManager ? env->NewGlobalRef(assetManager) : nullptr;
+    if (assetManager && !held) return;  // OutOfMemoryError stays pending for the caller
+    gAssets.setManager(held ? AAssetManager_fromJava(env, held) : nullptr);
+    if (gAssetManager) env->DeleteGlobalRef(gAssetManager);
+    gAssetManager = held;
+}
+
+// The GL surface exists (again), its context current: starts the game the
+// first time, rebuilds the renderer's GL objects in the new context later.
 JNIEXPORT void JNICALL Java_org_quillmoor_glintwick_GameLib_nativeInit(JNIEnv* env, jclass,
                                                                        jint width, jint height) {
     game(env).surfaceCreated(sizeOf(width, height));

@@ -1,6 +1,9 @@
 #include "platform/android/NativeGame.h"
 
 #include <cmath>
+#include <string>
+
+#include "engine/runner/Transition.h"
 
 #include "platform/android/KeyCodes.h"
 
@@ -10,6 +13,13 @@ namespace {
 
 bool isUsableSize(engine::Size s) {
     return s.width > 0 && s.height > 0;
+}
+
+// The class of the screen a scene shows (the incoming one of a transition).
+std::string sceneClass(engine::Scene* scene) {
+    if (auto* t = dynamic_cast<engine::TransitionScene*>(scene))
+        scene = t->incoming() ? t->incoming() : scene;
+    return scene ? scene->layerClassName() : "none";
 }
 
 }  // namespace
@@ -45,18 +55,26 @@ engine::GLContextAttrs NativeGame::contextAttributes() {
 
 void NativeGame::surfaceCreated(engine::Size pixels) {
     if (director_) {
+        renderer_->onContextRestored();
         surfaceChanged(pixels);
         return;
     }
     contextAttributes();
-    if (backends_.makeRenderer) renderer_ = backends_.makeRenderer();
+    renderer_ = std::make_unique<gles::GlesRenderer>(backends_.log.get());
+    backends_.log->system(engine::LogPriority::Info, "audio",
+                          "no audio backend in this build: sounds and music are not played");
     engine::Services services;
+    services.assets = backends_.assets;
     services.renderer = renderer_.get();
     services.audio = &audio_;
     services.host = backends_.host.get();
     services.log = backends_.log.get();
     services.seed = backends_.seed;
     director_ = std::make_unique<engine::Director>(services);
+    engine::LogSink* log = backends_.log.get();
+    director_->setSceneObserver([log](engine::Scene* scene) {
+        log->system(engine::LogPriority::Info, "glintwick", "scene " + sceneClass(scene));
+    });
     surfaceChanged(pixels);
     if (app_) app_->applicationDidFinishLaunching();
     // Again, for a view the application made without the screen size: touches
@@ -65,7 +83,9 @@ void NativeGame::surfaceCreated(engine::Size pixels) {
 }
 
 void NativeGame::surfaceChanged(engine::Size pixels) {
-    if (director_ && isUsableSize(pixels)) director_->setSurfaceSize(pixels);
+    if (!director_ || !isUsableSize(pixels)) return;
+    renderer_->setFramebufferSize(static_cast<int>(pixels.width), static_cast<int>(pixels.height));
+    director_->setSurfaceSize(pixels);
 }
 
 void NativeGame::drawFrame(float dt) {

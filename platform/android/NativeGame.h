@@ -9,15 +9,17 @@
 #include "engine/render/DrawList.h"
 #include "engine/runner/Application.h"
 #include "engine/runner/Director.h"
+#include "platform/gles/GlesRenderer.h"
 
 namespace androidglue {
 
-// What the platform gives the engine. The host bridge may log to `log`. The
-// renderer is made once the GL surface exists, on the GL thread.
+// What the platform gives the engine. The host bridge may log to `log`; the
+// asset source (the packaged assets) stays the caller's and must outlive the
+// game.
 struct Backends {
     std::unique_ptr<engine::LogSink> log;
     std::unique_ptr<engine::HostBridge> host;
-    std::unique_ptr<engine::Renderer> (*makeRenderer)() = nullptr;
+    const engine::AssetSource* assets = nullptr;
     std::uint64_t seed = 1;
 };
 
@@ -27,6 +29,9 @@ using ApplicationFactory = std::unique_ptr<engine::Application> (*)();
 // engine that runs it, fed with the host's GL surface, frames, touches, keys
 // and lifecycle events. Every call comes on the GL thread; calls that arrive
 // before the engine runs (a touch before the surface exists) are ignored.
+// Frames are drawn with the GLES 2 renderer into the context current on that
+// thread. Sound is not played yet (no audio backend): the engine gets a silent
+// one, and the system log says so once.
 class NativeGame {
   public:
     NativeGame(Backends backends, ApplicationFactory factory);
@@ -36,9 +41,11 @@ class NativeGame {
 
     // Makes the application (once) and asks it for the GL surface attributes.
     engine::GLContextAttrs contextAttributes();
-    // A GL surface of this size exists. The first time, this starts the engine
-    // and finishes launching; later (a new context after the old one was lost)
-    // only the size is taken and the running scene goes on.
+    // A GL surface of this size exists, with its context current. The first
+    // time, this makes the renderer, starts the engine and finishes
+    // launching. Later calls come with a new context (the host lost the old
+    // one, and every GL object with it): the renderer rebuilds its textures
+    // and buffers there, and the running scene goes on.
     void surfaceCreated(engine::Size pixels);
     void surfaceChanged(engine::Size pixels);
     // One frame, `dt` seconds after the last one.
@@ -63,7 +70,7 @@ class NativeGame {
     Backends backends_;
     engine::SilentAudio audio_;
     ApplicationFactory factory_;
-    std::unique_ptr<engine::Renderer> renderer_;
+    std::unique_ptr<gles::GlesRenderer> renderer_;
     std::unique_ptr<engine::Director> director_;
     std::unique_ptr<engine::Application> app_;
     bool applicationMade_ = false;

@@ -1,6 +1,6 @@
 #include "platform/android/SystemLog.h"
 
-#ifdef __ANDROID__
+#if GLINTWICK_ANDROID_LOG
 #include <android/log.h>
 
 #include <string>
@@ -8,7 +8,7 @@
 
 namespace androidglue {
 
-#ifdef __ANDROID__
+#if GLINTWICK_ANDROID_LOG
 
 namespace {
 

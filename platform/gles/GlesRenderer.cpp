@@ -129,22 +129,25 @@ void GlesRenderer::reportGlError() {
     loggedGlError_ = true;
 }
 
-engine::Image GlesRenderer::readPixels() const {
+engine::Image readFramebuffer(unsigned framebuffer, int width, int height) {
     engine::Image out;
-    out.width = fbWidth_;
-    out.height = fbHeight_;
-    const auto stride = static_cast<std::size_t>(fbWidth_) * 4;
-    std::vector<std::uint8_t> bottomUp(stride * static_cast<std::size_t>(fbHeight_));
-    glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(screenFramebuffer_));
+    out.width = width;
+    out.height = height;
+    const auto stride = static_cast<std::size_t>(width) * 4;
+    std::vector<std::uint8_t> bottomUp(stride * static_cast<std::size_t>(height));
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
     glPixelStorei(GL_PACK_ALIGNMENT, 4);
-    glReadPixels(0, 0, fbWidth_, fbHeight_, GL_RGBA, GL_UNSIGNED_BYTE, bottomUp.data());
+    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, bottomUp.data());
     out.rgba.resize(bottomUp.size());
-    for (int row = 0; row < fbHeight_; ++row) {
+    for (int row = 0; row < height; ++row) {
         std::memcpy(out.rgba.data() + static_cast<std::size_t>(row) * stride,
-                    bottomUp.data() + static_cast<std::size_t>(fbHeight_ - 1 - row) * stride,
-                    stride);
+                    bottomUp.data() + static_cast<std::size_t>(height - 1 - row) * stride, stride);
     }
     return out;
+}
+
+engine::Image GlesRenderer::readPixels() const {
+    return readFramebuffer(static_cast<unsigned>(screenFramebuffer_), fbWidth_, fbHeight_);
 }
 
 void GlesRenderer::onContextLost() {

@@ -88,4 +88,8 @@ class GlesRenderer final : public engine::Renderer {
     bool loggedGlError_ = false;
 };
 
+// The pixels of a framebuffer of the current context (0: the surface's own),
+// top row first.
+engine::Image readFramebuffer(unsigned framebuffer, int width, int height);
+
 }  // namespace gles

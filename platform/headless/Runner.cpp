@@ -45,29 +45,29 @@ void Runner::advance(double seconds) {
     frames(n);
 }
 
-void Runner::touch(engine::TouchPhase phase, float x, float y) {
-    if (recorder_) recorder_->touch(phase, {x, y}, director_->frameCount());
+void Runner::touch(engine::TouchPhase phase, float x, float y, int id) {
+    if (recorder_) recorder_->touch(phase, {x, y}, director_->frameCount(), id);
     const engine::Vec2 screen = director_->getOpenGLView()->designToScreen({x, y});
-    director_->handleTouch(phase, 0, screen);
+    director_->handleTouch(phase, id, screen);
 }
 
-void Runner::down(float x, float y) {
-    touch(engine::TouchPhase::Began, x, y);
+void Runner::down(float x, float y, int id) {
+    touch(engine::TouchPhase::Began, x, y, id);
 }
-void Runner::move(float x, float y) {
-    touch(engine::TouchPhase::Moved, x, y);
+void Runner::move(float x, float y, int id) {
+    touch(engine::TouchPhase::Moved, x, y, id);
 }
-void Runner::up(float x, float y) {
-    touch(engine::TouchPhase::Ended, x, y);
+void Runner::up(float x, float y, int id) {
+    touch(engine::TouchPhase::Ended, x, y, id);
 }
-void Runner::cancel(float x, float y) {
-    touch(engine::TouchPhase::Cancelled, x, y);
+void Runner::cancel(float x, float y, int id) {
+    touch(engine::TouchPhase::Cancelled, x, y, id);
 }
 
-void Runner::tap(float x, float y) {
-    down(x, y);
+void Runner::tap(float x, float y, int id) {
+    down(x, y, id);
     frames(1);
-    up(x, y);
+    up(x, y, id);
 }
 
 void Runner::drag(float x1, float y1, float x2, float y2, int steps) {

@@ -49,12 +49,12 @@ class Runner {
     // Advances `seconds` of game time in whole frames (rounded to the nearest).
     void advance(double seconds);
 
-    // One finger (id 0), in design points.
-    void down(float x, float y);
-    void move(float x, float y);
-    void up(float x, float y);
-    void cancel(float x, float y);
-    void tap(float x, float y);
+    // A finger (pointer id 0 unless given), in design points.
+    void down(float x, float y, int id = 0);
+    void move(float x, float y, int id = 0);
+    void up(float x, float y, int id = 0);
+    void cancel(float x, float y, int id = 0);
+    void tap(float x, float y, int id = 0);
     // Down at the start, `steps` moves evenly spaced to the end one frame
     // apart, up at the end.
     void drag(float x1, float y1, float x2, float y2, int steps);
@@ -70,7 +70,7 @@ class Runner {
     void foreground();
 
   private:
-    void touch(engine::TouchPhase phase, float x, float y);
+    void touch(engine::TouchPhase phase, float x, float y, int id);
     Options options_;
     std::unique_ptr<engine::DirectoryAssets> assets_;
     CountingRenderer renderer_;

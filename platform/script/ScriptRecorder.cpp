@@ -21,7 +21,8 @@ void ScriptRecorder::line(std::uint64_t frame, const std::string& text) {
     out_.flush();
 }
 
-void ScriptRecorder::touch(engine::TouchPhase phase, engine::Vec2 design, std::uint64_t frame) {
+void ScriptRecorder::touch(engine::TouchPhase phase, engine::Vec2 design, std::uint64_t frame,
+                           int id) {
     const char* verb = phase == engine::TouchPhase::Began   ? "down"
                        : phase == engine::TouchPhase::Moved ? "move"
                        : phase == engine::TouchPhase::Ended ? "up"
@@ -29,12 +30,15 @@ void ScriptRecorder::touch(engine::TouchPhase phase, engine::Vec2 design, std::u
     char buf[96];
     std::snprintf(buf, sizeof buf, "%s %.2f %.2f", verb, static_cast<double>(design.x),
                   static_cast<double>(design.y));
-    line(frame, buf);
+    std::string text = buf;
+    if (id != 0) text.append(" ").append(std::to_string(id));
+    line(frame, text);
 }
 
 void ScriptRecorder::keyReleased(engine::KeyCode code, std::uint64_t frame) {
-    line(frame, code == engine::KeyCode::Back ? std::string("key back")
-                                              : "key " + std::to_string(static_cast<int>(code)));
+    line(frame, code == engine::KeyCode::Back
+                    ? std::string("key back")
+                    : std::string("key ").append(std::to_string(static_cast<int>(code))));
 }
 
 void ScriptRecorder::background(std::uint64_t frame) {

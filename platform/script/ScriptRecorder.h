@@ -16,8 +16,9 @@ namespace script {
 class ScriptRecorder {
   public:
     explicit ScriptRecorder(std::ostream& out);
-    // `frame` is the scene runner's frame count when the event arrives.
-    void touch(engine::TouchPhase phase, engine::Vec2 design, std::uint64_t frame);
+    // `frame` is the scene runner's frame count when the event arrives; a
+    // pointer id other than 0 is written after the point.
+    void touch(engine::TouchPhase phase, engine::Vec2 design, std::uint64_t frame, int id = 0);
     void keyReleased(engine::KeyCode code, std::uint64_t frame);
     void background(std::uint64_t frame);
     void foreground(std::uint64_t frame);

@@ -1,7 +1,12 @@
 #include "platform/sdl/DesktopOptions.h"
 
-#include <charconv>
+// GCC 12 reports a false null dereference inside CLI11's inlined string
+// splitting (a library header); the check stays on for everything else.
+#pragma GCC diagnostic ignored "-Wnull-dereference"
 
+#include <climits>
+
+#include "platform/cmdline/CommandLine.h"
 #include "platform/sdl/DesktopHost.h"
 
 namespace sdl {
@@ -9,19 +14,17 @@ namespace sdl {
 namespace {
 
 constexpr int kMaxWindowSide = 16384;
+constexpr const char* kGroup = "Desktop window";
 
-template <class T>
-bool parseNumber(std::string_view text, T& out) {
-    if (text.empty()) return false;
-    const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), out);
-    return ec == std::errc() && end == text.data() + text.size();
-}
-
-bool parseSize(std::string_view text, int& w, int& h) {
+bool parseSize(const std::string& text, int& w, int& h) {
     const std::size_t x = text.find_first_of("xX");
-    if (x == std::string_view::npos) return false;
-    return parseNumber(text.substr(0, x), w) && parseNumber(text.substr(x + 1), h) && w > 0 &&
-           h > 0 && w <= kMaxWindowSide && h <= kMaxWindowSide;
+    if (x == std::string::npos) return false;
+    const auto side = cmdline::parseWholeNumber(text.substr(0, x), 1, kMaxWindowSide);
+    const auto other = cmdline::parseWholeNumber(text.substr(x + 1), 1, kMaxWindowSide);
+    if (!side || !other) return false;
+    w = static_cast<int>(*side);
+    h = static_cast<int>(*other);
+    return true;
 }
 
 std::string knownMethodList() {
@@ -33,86 +36,95 @@ std::string knownMethodList() {
     return out;
 }
 
+// A check that only says yes or no, with the reason when no.
+template <class Fn>
+CLI::Validator check(Fn accepts, std::string why) {
+    return CLI::Validator(
+        [accepts, why](std::string& text) -> std::string {
+            return accepts(text) ? std::string() : why + ", not \"" + text + "\"";
+        },
+        "");
+}
+
+// The switches of a program whose only mode is the desktop window.
+void addAll(CLI::App& app, DesktopOptions& o) {
+    addDesktopSwitches(app, o);
+    cmdline::addAssetsSwitch(app, o.assetRoot)->group(kGroup);
+    cmdline::addSeedSwitch(app, o.seed)->group(kGroup);
+}
+
 }  // namespace
+
+std::vector<CLI::Option*> addDesktopSwitches(CLI::App& app, DesktopOptions& o) {
+    std::vector<CLI::Option*> added;
+    auto flag = [&](const char* name, bool& target, const char* help) {
+        added.push_back(app.add_flag(name, target, help)->disable_flag_override());
+    };
+    auto file = [&](const char* name, std::string& target, const char* help) {
+        added.push_back(app.add_option(name, target, help)
+                            ->type_name("FILE")
+                            ->check(cmdline::pathValue("needs a file name")));
+    };
+
+    added.push_back(app.add_option_function<std::string>(
+                           "--size",
+                           [&o](const std::string& v) { parseSize(v, o.width, o.height); },
+                           "window size in pixels (default 960x640)")
+                        ->type_name("WxH")
+                        ->check(check(
+                            [](const std::string& t) {
+                                int w = 0, h = 0;
+                                return parseSize(t, w, h);
+                            },
+                            "needs WIDTHxHEIGHT, each 1 to " + std::to_string(kMaxWindowSide) +
+                                " (for example 960x640)")));
+    flag("--offscreen", o.offscreen,
+         "draw without a window or display (for CI and screenshots); frames run back to back "
+         "on a fixed 1/60 s clock");
+    added.push_back(app.add_option("--frames", o.frames, "stop after N frames")
+                        ->type_name("N")
+                        ->check(cmdline::wholeNumber(1, INT_MAX)));
+    file("--screenshot", o.screenshot, "write the last frame drawn to FILE as PNG");
+    file("--record", o.recordFile, "write the mouse and key input as a headless-player script");
+    added.push_back(
+        app.add_option(
+               "--missing", o.missingMethods,
+               "act as if the host lacked METHOD (repeatable; known: " + knownMethodList() + ")")
+            ->type_name("METHOD")
+            ->expected(1)
+            ->allow_extra_args(false)
+            ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll)
+            ->check(CLI::Validator(
+                [](std::string& t) -> std::string {
+                    if (DesktopHost::isKnownMethod(t)) return {};
+                    return "unknown host method \"" + t + "\" (known: " + knownMethodList() + ")";
+                },
+                "")));
+    flag("--ad-never-closes", o.adNeverCloses, "the full-screen ad never reports that it closed");
+    added.push_back(
+        app.add_flag_callback(
+               "--no-vsync", [&o] { o.vsync = false; }, "do not wait for the display's refresh")
+            ->disable_flag_override());
+    for (CLI::Option* opt : added) opt->group(kGroup);
+    return added;
+}
 
 ParsedOptions parseDesktopOptions(const std::vector<std::string>& args, bool allowUnrecognised) {
     ParsedOptions r;
-    DesktopOptions& o = r.options;
-    auto fail = [&](std::string why) {
+    CLI::App app("The desktop window.", "glintwick");
+    cmdline::useHelpLayout(app);
+    addAll(app, r.options);
+    try {
+        if (auto why =
+                cmdline::parseOrSayWhy(app, args, allowUnrecognised ? &r.unrecognised : nullptr)) {
+            r.ok = false;
+            r.error = *why;
+        }
+    } catch (const CLI::CallForHelp&) {
+        r.help = true;
+    } catch (const CLI::ParseError& e) {
         r.ok = false;
-        r.error = std::move(why);
-        return r;
-    };
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        std::string_view arg = args[i];
-        // "--name value" and "--name=value" are the same.
-        std::optional<std::string> inlineValue;
-        if (arg.starts_with("--")) {
-            if (const std::size_t eq = arg.find('='); eq != std::string_view::npos) {
-                inlineValue = std::string(arg.substr(eq + 1));
-                arg = arg.substr(0, eq);
-            }
-        }
-        auto value = [&]() -> std::optional<std::string> {
-            if (inlineValue) return inlineValue;
-            // A following switch is not taken for a value ("--screenshot --offscreen").
-            if (i + 1 < args.size() && !args[i + 1].starts_with("--")) return args[++i];
-            return std::nullopt;
-        };
-        auto flag = [&](bool& target) {
-            if (inlineValue) return false;
-            target = true;
-            return true;
-        };
-
-        if (arg == "--help" || arg == "-h") {
-            r.help = true;
-        } else if (arg == "--offscreen") {
-            if (!flag(o.offscreen)) return fail("--offscreen takes no value");
-        } else if (arg == "--ad-never-closes") {
-            if (!flag(o.adNeverCloses)) return fail("--ad-never-closes takes no value");
-        } else if (arg == "--no-vsync") {
-            bool off = false;
-            if (!flag(off)) return fail("--no-vsync takes no value");
-            o.vsync = false;
-        } else if (arg == "--missing") {
-            const auto v = value();
-            if (!v) return fail("--missing needs a host method name");
-            if (!DesktopHost::isKnownMethod(*v))
-                return fail("--missing: unknown host method \"" + *v +
-                            "\" (known: " + knownMethodList() + ")");
-            o.missingMethods.push_back(*v);
-        } else if (arg == "--frames") {
-            const auto v = value();
-            if (!v || !parseNumber(*v, o.frames) || o.frames <= 0)
-                return fail("--frames needs a positive whole number");
-        } else if (arg == "--record") {
-            const auto v = value();
-            if (!v || v->empty()) return fail("--record needs a file name");
-            o.recordFile = *v;
-        } else if (arg == "--screenshot") {
-            const auto v = value();
-            if (!v || v->empty()) return fail("--screenshot needs a file name");
-            o.screenshot = *v;
-        } else if (arg == "--size") {
-            const auto v = value();
-            if (!v || !parseSize(*v, o.width, o.height))
-                return fail("--size needs WIDTHxHEIGHT, each 1 to " +
-                            std::to_string(kMaxWindowSide) + " (for example 960x640)");
-        } else if (arg == "--assets") {
-            const auto v = value();
-            if (!v || v->empty()) return fail("--assets needs a folder");
-            o.assetRoot = *v;
-        } else if (arg == "--seed") {
-            const auto v = value();
-            std::uint64_t seed = 0;
-            if (!v || !parseNumber(*v, seed)) return fail("--seed needs a whole number");
-            o.seed = seed;
-        } else if (allowUnrecognised) {
-            r.unrecognised.push_back(args[i]);
-        } else {
-            return fail("unknown argument \"" + args[i] + "\"");
-        }
+        r.error = cmdline::errorLine(e);
     }
     return r;
 }
@@ -124,21 +136,13 @@ ParsedOptions parseDesktopOptions(int argc, const char* const* argv, bool allowU
 }
 
 std::string desktopUsage(std::string_view program) {
-    std::string p(program);
-    return "usage: " + p +
-           " [options]\n"
-           "  --size WxH          window size in pixels (default 960x640)\n"
-           "  --offscreen         draw without a window or display (for CI and screenshots);\n"
-           "                      frames run back to back on a fixed 1/60 s clock\n"
-           "  --frames N          stop after N frames\n"
-           "  --screenshot FILE   write the last frame drawn to FILE as PNG\n"
-           "  --record FILE       write the mouse and key input as a headless-player script\n"
-           "  --assets DIR        folder of the game's assets (default ./assets)\n"
-           "  --seed N            seed of the random source\n"
-           "  --missing METHOD    act as if the host lacked METHOD (repeatable)\n"
-           "  --ad-never-closes   the full-screen ad never reports that it closed\n"
-           "  --no-vsync          do not wait for the display's refresh\n"
-           "  F3 in the window shows frame rate, draw calls, nodes and texture memory.\n";
+    DesktopOptions unused;
+    CLI::App app(
+        "The desktop window. F3 in the window shows frame rate, draw calls, nodes and "
+        "texture memory.",
+        std::string(program));
+    addAll(app, unused);
+    return app.help();
 }
 
 }  // namespace sdl

@@ -6,6 +6,11 @@
 #include <string_view>
 #include <vector>
 
+namespace CLI {
+class App;
+class Option;
+}  // namespace CLI
+
 namespace sdl {
 
 // How the desktop build runs, from its command line.
@@ -23,16 +28,23 @@ struct DesktopOptions {
     std::string recordFile;             // --record FILE: the input as a headless-player script
 };
 
+// Adds the desktop window's own switches to `app`, under one heading, filling
+// `o` as they are parsed. --assets and --seed, which every mode of the program
+// has, are not among them (see platform/cmdline). Returns the switches added.
+std::vector<CLI::Option*> addDesktopSwitches(CLI::App& app, DesktopOptions& o);
+
 struct ParsedOptions {
     DesktopOptions options;
     bool ok = true;
     bool help = false;                      // --help: print desktopUsage() and stop
-    std::string error;                      // when !ok
+    std::string error;                      // when !ok: one line
     std::vector<std::string> unrecognised;  // other arguments, when they are allowed
 };
 
-// Reads the switches after the program name. Unknown arguments are an error
-// unless `allowUnrecognised` (then they are handed back for the caller).
+// Reads the switches after the program name for a program whose only mode is
+// the desktop window (the desktop switches, --assets and --seed). Unknown
+// arguments are an error unless `allowUnrecognised` (then they are handed back
+// for the caller).
 ParsedOptions parseDesktopOptions(const std::vector<std::string>& args,
                                   bool allowUnrecognised = false);
 ParsedOptions parseDesktopOptions(int argc, const char* const* argv,

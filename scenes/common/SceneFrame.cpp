@@ -19,19 +19,22 @@ bool SceneFrame::beginBaseSetUp() {
     return true;
 }
 
-bool SceneFrame::beginSetUp(Banner banner) {
+bool SceneFrame::beginSetUp(Banner banner, Fingers fingers) {
     if (!beginBaseSetUp()) return false;
     if (banner == Banner::Show) showAddBanner();
     if (banner == Banner::Hide) hideAddBanner();
     visibleSize = engine::Director::current()->getVisibleSize();
-    listenForTouches();
+    listenForTouches(fingers);
     listenForBackKey();
     return true;
 }
 
-void SceneFrame::listenForTouches() {
+void SceneFrame::listenForTouches(Fingers fingers) {
     auto* listener = engine::TouchListener::create();
     listener->setSwallowTouches(false);
+    // One finger carries one thing: a second finger must not take over what
+    // the first one holds.
+    listener->setOneFingerAtATime(fingers == Fingers::One);
     listener->onTouchBegan = [this](engine::Touch* t, engine::Event* e) {
         return onTouchBegan(t, e);
     };

@@ -12,11 +12,14 @@
 
 // What every screen of the game shares: how a scene is made, the beginning of
 // its set-up (banner call, touch and back-key listeners), the back key, the
-// sparkle effect and the frame-animation maker.
+// sparkle effect, the frame-animation maker and the way to the next scene.
 class SceneFrame : public engine::Layer {
   public:
     // The banner call a scene makes during its set-up.
     enum class Banner { None, Show, Hide };
+    // Which fingers the scene's touch handlers hear: the first finger down
+    // until it lifts (others are ignored meanwhile), or every finger.
+    enum class Fingers { One, Every };
 
     void showAddBanner();
     void hideAddBanner();
@@ -34,10 +37,10 @@ class SceneFrame : public engine::Layer {
     // listener, the back key). Returns false only when the base layer's
     // set-up fails. A key listener only hears keys once set-up is over, so
     // when in set-up it is turned on makes no difference.
-    bool beginSetUp(Banner banner);
+    bool beginSetUp(Banner banner, Fingers fingers = Fingers::One);
     // The first three steps only, for scenes that make their banner call later.
     bool beginBaseSetUp();
-    void listenForTouches();
+    void listenForTouches(Fingers fingers = Fingers::One);
     void listenForBackKey();
 
     // Leaves for the scene that the route table gives this screen's next step

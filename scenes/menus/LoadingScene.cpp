@@ -12,7 +12,8 @@ int LoadingScene::sceneNum = 1;
 float LoadingScene::currentTime = 12.0f;
 
 bool LoadingScene::init() {
-    if (!beginSetUp(Banner::None)) return false;
+    // Every finger counts: the game stays paused while any is down.
+    if (!beginSetUp(Banner::None, Fingers::Every)) return false;
     adClosed = false;
     glintwick::hostcalls::requestNewInterstitial();
 
@@ -74,10 +75,22 @@ void LoadingScene::goToNextScene() {
 }
 
 bool LoadingScene::onTouchBegan(Touch*, Event*) {
+    ++fingersDown;
     Director::current()->pause();
     return true;
 }
 
 void LoadingScene::onTouchEnded(Touch*, Event*) {
-    Director::current()->resume();
+    liftFinger();
+}
+
+// The system cancels a touch when something covers the view (the full-screen
+// ad does): the finger is gone as surely as if it had lifted.
+void LoadingScene::onTouchCancelled(Touch*, Event*) {
+    liftFinger();
+}
+
+void LoadingScene::liftFinger() {
+    if (fingersDown > 0) --fingersDown;
+    if (fingersDown == 0) Director::current()->resume();
 }

@@ -18,6 +18,7 @@ class LoadingScene : public SceneFrame {
     bool init() override;
     bool onTouchBegan(engine::Touch* touch, engine::Event* event) override;
     void onTouchEnded(engine::Touch* touch, engine::Event* event) override;
+    void onTouchCancelled(engine::Touch* touch, engine::Event* event) override;
 
     void changeTime(float dt);
     void goToNextScene();
@@ -30,4 +31,9 @@ class LoadingScene : public SceneFrame {
     float progress = 0;
     float step = 0;
     float totalTime = 0;
+    // Fingers on the screen; the game is paused while there is one.
+    int fingersDown = 0;
+
+  private:
+    void liftFinger();
 };

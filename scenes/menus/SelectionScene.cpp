@@ -1,5 +1,7 @@
 #include "scenes/menus/SelectionScene.h"
 
+#include <algorithm>
+
 #include "engine/audio/AudioEngine.h"
 #include "engine/core/Format.h"
 #include "engine/runner/Director.h"
@@ -35,6 +37,7 @@ bool SelectionScene::init() {
         addChild(c, 0);
         cards.push_back(c);
     }
+    squashing.assign(cards.size(), false);
     cardIndex = 1;
 
     nextCardButton =
@@ -58,6 +61,8 @@ bool SelectionScene::init() {
 
 void SelectionScene::stopAllCards() {
     for (Sprite* c : cards) c->stopAllActions();
+    // A stopped squash opens nothing; its card may be picked again.
+    std::fill(squashing.begin(), squashing.end(), false);
 }
 
 void SelectionScene::slide(int n, float x) {
@@ -89,6 +94,9 @@ bool SelectionScene::onTouchBegan(Touch* touch, Event*) {
     for (int n = 1; n <= cardCount; ++n) {
         Sprite* c = card(n);
         if (!c->getBoundingBox().containsPoint(p)) continue;
+        // A double tap: the squash under way already opens the room.
+        if (squashing[static_cast<std::size_t>(n - 1)]) continue;
+        squashing[static_cast<std::size_t>(n - 1)] = true;
         Director::current()->audio().playEffect("sounds/calbtn.mp3");
         c->runAction(Sequence::create({
             ScaleTo::create(0.2f, 0.7f, 0.8f),

@@ -29,7 +29,9 @@ class SelectionScene : public SceneFrame {
     engine::Menu* buttonMenu = nullptr;
 
   private:
-    engine::Sprite* card(int n) const { return cards[n - 1]; }
+    engine::Sprite* card(int n) const { return cards[static_cast<std::size_t>(n - 1)]; }
+    // Per card: its squash runs, so it takes no second pick.
+    std::vector<bool> squashing;
     void slide(int n, float x);
     void stopAllCards();
 };

@@ -1,31 +1,13 @@
 #include "DesktopTestSupport.h"
 
-#include <dlfcn.h>
-#include <link.h>
-
 #include <cstdlib>
 #include <fstream>
+
+#include "platform/sdl/GlDrivers.h"
 
 namespace desktop_test {
 
 namespace {
-
-// Keeps the GL driver libraries loaded once they are in, so that what they
-// allocate for the life of the process can still be traced to them (and
-// matched by the leak checker's suppressions) after SDL lets them go.
-void pinLoadedDrivers() {
-    std::vector<std::string> drivers;
-    dl_iterate_phdr(
-        [](dl_phdr_info* info, std::size_t, void* out) {
-            const std::string name = info->dlpi_name ? info->dlpi_name : "";
-            if (name.find("/dri/") != std::string::npos ||
-                name.find("libgallium") != std::string::npos)
-                static_cast<std::vector<std::string>*>(out)->push_back(name);
-            return 0;
-        },
-        &drivers);
-    for (const auto& d : drivers) dlopen(d.c_str(), RTLD_LAZY | RTLD_NOLOAD | RTLD_NODELETE);
-}
 
 // Offscreen video and silent audio unless the caller chose otherwise.
 class DriverDefaults final : public ::testing::Environment {
@@ -36,7 +18,8 @@ class DriverDefaults final : public ::testing::Environment {
         sdl::GlWindow::Config config;
         config.offscreen = true;
         config.width = config.height = 16;
-        if (auto probe = sdl::GlWindow::create(config, nullptr, nullptr)) pinLoadedDrivers();
+        if (auto probe = sdl::GlWindow::create(config, nullptr, nullptr))
+            sdl::keepGlDriversLoaded();
     }
 };
 [[maybe_unused]] ::testing::Environment* const kDriverDefaults =

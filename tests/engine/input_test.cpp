@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "TestSupport.h"
+#include "engine/runner/Transition.h"
 #include "engine/scene/Menu.h"
 #include "engine/scene/Sprite.h"
 
@@ -81,6 +82,68 @@ TEST_F(InputFixture, CancelGoesToClaimersAndListenersOfRemovedNodesFallSilent) {
     heard.clear();
     runner.move(1, 1);  // the touch is over
     EXPECT_TRUE(heard.empty());
+}
+
+// A pointer reported down while its touch is still claimed (the platform lost
+// its end): the old touch is cancelled first, so nobody keeps waiting for it.
+TEST_F(InputFixture, ADownOnAClaimedPointerCancelsTheOldTouchFirst) {
+    Ear a{"a", true, &heard};
+    nodeAt(0)->addEventListener(a.make(false));
+    runner.down(1, 1, 4);
+    runner.down(2, 2, 4);
+    runner.up(2, 2, 4);
+    EXPECT_EQ(heard, (std::vector<std::string>{"a:began", "a:cancelled", "a:began", "a:ended"}));
+}
+
+// A scene change ends the touches the old scene claimed: each claimer hears a
+// cancel before its scene leaves, and the finger's later events go nowhere.
+TEST_F(InputFixture, AChangeOfSceneCancelsEveryClaim) {
+    struct Case {
+        const char* name;
+        bool transition;
+    };
+    for (const Case c : {Case{"plain", false}, Case{"cross-fade", true}}) {
+        SCOPED_TRACE(c.name);
+        heard.clear();
+        Scene* from = Scene::create();
+        runner.run(from);
+        Ear a{"a", true, &heard}, b{"b", true, &heard};
+        from->addEventListener(a.make(false));
+        from->addEventListener(b.make(false));
+        runner.down(1, 1, 0);
+        runner.down(5, 5, 1);
+        Scene* to = Scene::create();
+        runner.director().replaceScene(c.transition ? TransitionCrossFade::create(0.5f, to) : to);
+        runner.frames(1);
+        runner.move(2, 2, 0);
+        runner.up(2, 2, 0);
+        runner.up(5, 5, 1);
+        EXPECT_EQ(heard, (std::vector<std::string>{"a:began", "b:began", "a:began", "b:began",
+                                                   "a:cancelled", "b:cancelled", "a:cancelled",
+                                                   "b:cancelled"}));
+        runner.frames(40);
+    }
+}
+
+// One finger at a time: a second finger is not offered to a listener that
+// follows one until the first has lifted; other listeners hear every finger.
+TEST_F(InputFixture, AOneFingerListenerIgnoresOtherFingersUntilItsOwnLifts) {
+    Ear one{"one", true, &heard}, all{"all", true, &heard};
+    auto* l = one.make(false);
+    l->setOneFingerAtATime(true);
+    nodeAt(1)->addEventListener(l);
+    nodeAt(0)->addEventListener(all.make(false));
+    runner.down(1, 1, 0);
+    runner.down(2, 2, 1);
+    runner.move(3, 3, 1);
+    runner.up(3, 3, 1);
+    runner.move(4, 4, 0);
+    runner.cancel(4, 4, 0);
+    runner.down(5, 5, 2);  // the first finger is gone: the next is followed
+    EXPECT_EQ(heard,
+              (std::vector<std::string>{"one:began", "all:began", "all:began", "all:moved",
+                                        "all:ended", "one:moved", "all:moved", "one:cancelled",
+                                        "all:cancelled", "one:began", "all:began"}));
 }
 
 TEST_F(InputFixture, TouchLocationsAreDesignPointsOnAnyScreen) {
@@ -185,6 +248,17 @@ TEST_F(MenuFixture, APulsingButtonIsHitWhereItIsDrawn) {
     h.runner.tap(160, 200);
     EXPECT_EQ(pressed, 0);
     h.runner.tap(220, 210);
+    EXPECT_EQ(pressed, 1);
+}
+
+// A menu follows one touch; a lost end must not leave it refusing the rest.
+TEST_F(MenuFixture, ADownOnAClaimedPointerReleasesTheMenu) {
+    h.runner.down(200, 200);
+    EXPECT_TRUE(button->isSelected());
+    h.runner.down(5, 5);  // the same pointer, down again elsewhere
+    EXPECT_FALSE(button->isSelected());
+    h.runner.up(5, 5);
+    h.runner.tap(200, 200);
     EXPECT_EQ(pressed, 1);
 }
 

@@ -32,17 +32,23 @@ const std::map<std::string, std::pair<int, int>> kFamilies = {
     {"reception scene/spots/%d.png", {1, 3}},
     {"reception scene/items 2/%d.png", {1, 10}},
     {"reception scene/items/%d.png", {1, 10}},
+    {"pool cleaning scene/fungus/%d.png", {1, 9}},
+    {"pool cleaning scene/mirror cracks/%d.png", {1, 4}},
+    {"bedroom scene/paint splash/%d.png", {1, 2}},
+    {"bedroom scene/spots/%d.png", {1, 3}},
+    {"bedroom scene/items 2/%d.png", {1, 13}},
+    {"bedroom scene/items 1/%d.png", {1, 13}},
+    {"bedroom scene/waste/%d.png", {1, 8}},
+    {"bedroom scene/pillow/%d.png", {1, 5}},
+    {"bedroom scene/cracks/%d.png", {1, 4}},
 };
 
 // Assets of rooms that are not built yet: allowed to be unused until then.
 const std::vector<std::string> kWaitingForTheirRoom = {
     "bathroom/",
     "laundry scene/",
-    "home.png",
-    "pool cleaning scene/",
-    "bedroom scene/",
+    "bedroom scene/web/3.png",  // the bathroom's second cobweb
     "sounds/tools_picked.mp3",
-    "sounds/grasscutter.wav",
     "sounds/tool_back_to_place.mp3",
     "sounds/wahmachine.mp3",
     "sounds/sparkle.wav",

@@ -332,6 +332,24 @@ TEST_F(Dressup, TheNextButtonOpensTheLoadingScreenForTheReception) {
     EXPECT_FALSE(director().isTransitioning());
 }
 
+// A double tap (or two fingers) on the next button in one frame asks once:
+// one click, one loading screen set up.
+TEST_F(Dressup, TwoPressesOfTheNextButtonInOneFrameMakeOneLoadingScreen) {
+    for (const Kind& k : kKinds) press(scene->*k.button);
+    const Vec2 next = worldCentre(scene->nextButton);
+    int made = 0;
+    director().setSceneObserver([&made](engine::Scene*) { ++made; });
+    for (int i = 0; i < 2; ++i) {
+        runner.down(next.x, next.y);
+        runner.up(next.x, next.y);
+    }
+    runner.frames(1);
+    EXPECT_EQ(sceneClass(), "LoadingScene");
+    EXPECT_EQ(made, 1);
+    EXPECT_EQ(runner.host().count("requestNewInterstitial"), 1u);
+    EXPECT_EQ(runner.audio().countEffect("sounds/btnclick.wav"), 1u);
+}
+
 TEST_F(Dressup, TheMouthAlternatesEveryFiveSecondsWhateverTheTouches) {
     struct Step {
         double at;

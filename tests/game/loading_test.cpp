@@ -88,7 +88,7 @@ TEST_F(Loading, MissingHostMethodsStillCountDown) {
     EXPECT_EQ(sceneClass(), "MainScene") << "the countdown's own route";
 }
 
-TEST_F(Loading, AHeldFingerFreezesTheCountdownAndACancelledOneKeepsItFrozen) {
+TEST_F(Loading, AHeldFingerFreezesTheCountdownAndACancelledOneLetsItGoOn) {
     open(3);
     runner.advance(2);
     const float before = LoadingScene::currentTime;
@@ -101,14 +101,55 @@ TEST_F(Loading, AHeldFingerFreezesTheCountdownAndACancelledOneKeepsItFrozen) {
     runner.advance(1);
     EXPECT_LT(LoadingScene::currentTime, before);
 
+    // The system cancels a touch when the full-screen ad covers the view:
+    // the countdown goes on as after a lifted finger.
     const float held = LoadingScene::currentTime;
     runner.down(100, 100);
+    runner.advance(1);
+    EXPECT_EQ(LoadingScene::currentTime, held);
     runner.cancel(100, 100);
-    runner.advance(3);
-    EXPECT_EQ(LoadingScene::currentTime, held);  // still paused
-    runner.tap(100, 100);                        // a later touch that ends resumes
     runner.advance(1);
     EXPECT_LT(LoadingScene::currentTime, held);
+    EXPECT_FALSE(director().isPaused());
+}
+
+TEST_F(Loading, WithSeveralFingersDownTheCountdownWaitsForTheLastToLift) {
+    open(3);
+    runner.advance(1);
+    struct Lift {
+        bool cancelled;  // the last finger's touch is cancelled, not ended
+    };
+    for (const Lift last : {Lift{false}, Lift{true}}) {
+        SCOPED_TRACE(last.cancelled ? "cancelled" : "ended");
+        const float before = LoadingScene::currentTime;
+        runner.down(300, 300, 0);
+        runner.down(600, 300, 1);
+        runner.up(300, 300, 0);
+        runner.advance(1);
+        EXPECT_EQ(LoadingScene::currentTime, before) << "one finger is still down";
+        runner.down(200, 200, 2);
+        runner.cancel(200, 200, 2);
+        runner.advance(1);
+        EXPECT_EQ(LoadingScene::currentTime, before);
+        if (last.cancelled)
+            runner.cancel(600, 300, 1);
+        else
+            runner.up(600, 300, 1);
+        runner.advance(1);
+        EXPECT_LT(LoadingScene::currentTime, before);
+    }
+}
+
+// A finger reported down again on the same pointer (its end was lost) counts once.
+TEST_F(Loading, APointerReportedDownTwiceIsOneFinger) {
+    open(3);
+    runner.advance(1);
+    const float before = LoadingScene::currentTime;
+    runner.down(300, 300);
+    runner.down(310, 300);
+    runner.up(310, 300);
+    runner.advance(1);
+    EXPECT_LT(LoadingScene::currentTime, before);
 }
 
 TEST_F(Loading, ASecondLoadingScreenCountsFrom12Again) {

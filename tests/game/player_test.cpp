@@ -4,6 +4,8 @@
 #include <fstream>
 #include <sstream>
 
+#include <unistd.h>
+
 #include "app/HeadlessPlayer.h"
 #include "platform/script/ScriptRecorder.h"
 #include "scenes/menus/LoadingScene.h"
@@ -194,5 +196,161 @@ TEST(ScriptRecorder, RecordedInputReplaysHeadless) {
     EXPECT_NE(out.find("2.033 scene SelectionScene"), std::string::npos) << out;
     EXPECT_NE(out.find("4.333 host showExitDialogue"), std::string::npos) << out;
 }
+
+}  // namespace
+
+namespace {
+
+std::size_t countOf(const std::string& text, const std::string& what) {
+    std::size_t n = 0;
+    for (auto at = text.find(what); at != std::string::npos; at = text.find(what, at + 1)) ++n;
+    return n;
+}
+
+// The library starts once per player, however often the app goes to the
+// background and comes back.
+TEST(HeadlessPlayer, BackgroundAndForegroundDoNotStartTheLibraryAgain) {
+    int status = -1;
+    const std::string out = play("background\nforeground\nbackground\nforeground\n", &status);
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(countOf(out, "Glintwick native library started"), 1u) << out;
+}
+
+TEST(HeadlessPlayer, EveryCommandRefusesExtraWords) {
+    for (const char* line : {"dump extra", "quit now", "background later", "foreground later",
+                             "shot a.png b.png", "key back twice", "wait 1 2", "tap 1 2 3 4"}) {
+        int status = 0;
+        std::string errors;
+        const std::string out = play(std::string(line) + "\n", &status, &errors);
+        EXPECT_EQ(status, 2) << line;
+        const std::string command(line, std::string(line).find(' '));
+        EXPECT_NE(errors.find("script line 1: usage: " + command), std::string::npos) << errors;
+        EXPECT_EQ(out.find(" dump "), std::string::npos) << line;
+    }
+}
+
+// A runaway line (say, a file that is no script) is quoted short in the
+// message, not echoed in full.
+TEST(HeadlessPlayer, ALongBadLineIsQuotedShort) {
+    const std::string line(10'000'000, 'x');
+    int status = 0;
+    std::string errors;
+    play(line + "\n", &status, &errors);
+    EXPECT_EQ(status, 2);
+    EXPECT_NE(errors.find("script line 1: unknown command 'xxxx"), std::string::npos);
+    EXPECT_NE(errors.find("(10000000 bytes)"), std::string::npos) << errors.substr(0, 400);
+    EXPECT_LT(errors.size(), 400u);
+}
+
+// A file name of this test's own (ctest runs the tests side by side).
+std::string scratch(const std::string& name) {
+    return ::testing::TempDir() + "/" +
+           ::testing::UnitTest::GetInstance()->current_test_info()->name() + "-" +
+           std::to_string(getpid()) + "-" + name;
+}
+
+// The program as a user runs it: its switches, its messages, its exit status.
+struct ProgramRun {
+    int status = -1;
+    std::string out, err;
+};
+
+ProgramRun runProgram(const std::string& args, const std::string& input = "quit\n") {
+    const std::string in = scratch("input.txt"), err = scratch("errors.txt");
+    std::ofstream(in) << input;
+    const std::string cmd =
+        std::string("'") + GLINTWICK_BINARY + "' " + args + " <'" + in + "' 2>'" + err + "'";
+    ProgramRun r;
+    FILE* p = popen(cmd.c_str(), "r");
+    if (!p) return r;
+    char buf[4096];
+    std::size_t n;
+    while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) r.out.append(buf, n);
+    const int status = pclose(p);
+    r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    std::ifstream errors(err);
+    for (std::string line; std::getline(errors, line);) r.err += line + "\n";
+    return r;
+}
+
+const std::string kAssetsSwitch = "--assets '" GLINTWICK_ASSETS "'";
+
+TEST(GlintwickProgram, ABadSwitchGivesOneLineAndStatus2) {
+    const std::string folder = ::testing::TempDir();
+    const std::string script = scratch("script.txt");
+    std::ofstream(script) << "quit\n";
+    struct Case {
+        std::string args;
+        const char* mentions;
+    };
+    const Case cases[] = {
+        {"--headless --seed -1", "--seed"},
+        {"--headless --seed 123456789012345678901", "--seed"},
+        {"--headless --seed ''", "--seed"},
+        {"--headless --seed", "--seed"},
+        {"--headless --script '" + folder + "'", "--script"},
+        {"--headless --script '" + folder + "/no such script'", "--script"},
+        {"--script '" + script + "'", "--script"},  // the script is for the headless player
+        {"--headless --bogus", "unknown argument \"--bogus\""},
+        {"--headless stray", "unknown argument \"stray\""},
+        {"--headless=yes", "--headless"},
+        {"--headless --store-host 'a b'", "--store-host"},
+        // The desktop window's switches (unknown where this build has none).
+        {"--headless --size 960x640", "--size"},
+        {"--frames 0", "--frames"},
+        {"--size 0x640", "--size"},
+        {"--missing showBanner", "showBanner"},
+    };
+    for (const Case& c : cases) {
+        const ProgramRun r = runProgram(kAssetsSwitch + " " + c.args);
+        EXPECT_EQ(r.status, 2) << c.args;
+        EXPECT_EQ(countOf(r.err, "\n"), 1u) << c.args << ": " << r.err;
+        EXPECT_NE(r.err.find(c.mentions), std::string::npos) << c.args << ": " << r.err;
+        EXPECT_EQ(r.out, "") << c.args << ": nothing runs after a bad switch";
+    }
+}
+
+TEST(GlintwickProgram, HelpListsTheSwitchesOfBothModes) {
+    std::vector<std::string> switches = {"--headless", "--script FILE", "--seed N", "--assets DIR",
+                                         "--store-host HOST"};
+#if GLINTWICK_HAVE_SDL
+    for (const char* s : {"--size WxH", "--offscreen", "--frames N", "--screenshot FILE",
+                          "--record FILE", "--missing METHOD", "--ad-never-closes", "--no-vsync"})
+        switches.emplace_back(s);
+#endif
+    for (const char* help : {"--help", "-h", "--help-desktop"}) {
+        const ProgramRun r = runProgram(help);
+        EXPECT_EQ(r.status, 0) << help;
+        EXPECT_EQ(r.err, "") << help;
+        for (const std::string& s : switches)
+            EXPECT_NE(r.out.find("  " + s + " "), std::string::npos) << help << " lacks " << s;
+    }
+}
+
+TEST(GlintwickProgram, AMissingAssetsFolderIsSaidAndTheRunGoesOn) {
+    const std::string missing = scratch("no assets here");
+    const ProgramRun r = runProgram("--headless --assets '" + missing + "'", "wait 1\nquit\n");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.err.find("assets folder not found: \"" + missing + "\""), std::string::npos)
+        << r.err;
+    EXPECT_NE(r.out.find("scene MainScene"), std::string::npos);
+}
+
+#if GLINTWICK_HAVE_SDL
+// A shot draws with the real renderer offscreen and the run ends cleanly (in
+// sanitizer builds too, where the GL driver's own allocations must not count
+// as leaks of ours).
+TEST(GlintwickProgram, AShotIsWrittenAndTheRunEndsCleanly) {
+    const std::string file = scratch("shot.png");
+    std::remove(file.c_str());
+    const ProgramRun r = runProgram("--headless " + kAssetsSwitch, "shot " + file + "\nquit\n");
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_NE(r.out.find("0.017 shot " + file), std::string::npos) << r.out;
+    std::ifstream png(file, std::ios::binary);
+    char signature[8] = {};
+    png.read(signature, sizeof signature);
+    EXPECT_EQ(std::string(signature, 8), "\x89PNG\r\n\x1a\n");
+}
+#endif
 
 }  // namespace

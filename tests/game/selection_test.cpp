@@ -85,6 +85,40 @@ TEST_F(Selection, AnArrowDuringTheSquashCancelsTheRoomChange) {
     EXPECT_EQ(sel->cards[0]->getScaleY(), sy);
 }
 
+// Children double-tap: the second tap during the squash picks nothing, so
+// the room is made once and its wipe runs its full 0.5 s.
+TEST_F(Selection, ASecondTapDuringTheSquashOpensTheRoomOnce) {
+    int made = 0;
+    director().setSceneObserver([&made](engine::Scene*) { ++made; });
+    tapNode(sel->cards[0]);
+    runner.advance(0.3);
+    tapNode(sel->cards[0]);
+    EXPECT_EQ(runner.audio().countEffect("sounds/calbtn.mp3"), 1u);
+    runner.advance(0.35);  // the squash has ended: the wipe runs
+    ASSERT_TRUE(director().isTransitioning());
+    runner.advance(0.3);  // where a second squash would have ended
+    EXPECT_TRUE(director().isTransitioning()) << "the wipe was cut short";
+    runner.advance(0.5);
+    EXPECT_FALSE(director().isTransitioning());
+    EXPECT_EQ(sceneClass(), "DressupScene");
+    EXPECT_EQ(made, 1) << "one transition";
+    EXPECT_EQ(runner.host().count("showAddBanner"), 1u) << "one dress-up set up";
+}
+
+TEST_F(Selection, ACardWhoseSquashAnArrowStoppedCanBePickedAgain) {
+    tapNode(sel->cards[0]);
+    runner.advance(0.3);
+    pressNext();
+    pressPrev();
+    runner.advance(1.2);
+    ASSERT_EQ(sel->cards[0]->getPositionX(), 480);
+    EXPECT_EQ(sceneClass(), "SelectionScene");
+    tapNode(sel->cards[0]);
+    EXPECT_EQ(runner.audio().countEffect("sounds/calbtn.mp3"), 2u);
+    runner.advance(1.4);
+    EXPECT_EQ(sceneClass(), "DressupScene");
+}
+
 TEST_F(Selection, TwoQuickArrowPressesLeaveTheFirstSlideWhereItStopped) {
     pressNext();
     runner.advance(0.1);
@@ -125,7 +159,6 @@ TEST_F(Selection, OneTouchOnTwoCardsRunsBothSquashesAndTheLaterCardWins) {
         if (hi > lo) overlap = {lo, 420, hi - lo, 1};
     }
     ASSERT_GT(overlap.size.width, 0) << "the cards never covered one spot";
-    const std::size_t live = engine::Node::liveCount();
     runner.tap(overlap.midX(), overlap.midY());
     EXPECT_EQ(runner.audio().countEffect("sounds/calbtn.mp3"), 2u);
     runner.advance(0.7);
@@ -135,7 +168,9 @@ TEST_F(Selection, OneTouchOnTwoCardsRunsBothSquashesAndTheLaterCardWins) {
     runner.advance(0.6);
     EXPECT_FALSE(director().isTransitioning());
     EXPECT_EQ(sceneClass(), "BedroomScene");
-    EXPECT_LT(engine::Node::liveCount(), live) << "the reception that lost was freed";
+    std::size_t inScene = 0;
+    runner.scene()->forEachInDrawOrder([&](engine::Node&) { ++inScene; });
+    EXPECT_EQ(engine::Node::liveCount(), inScene) << "the reception that lost was freed";
 }
 
 struct CardRoute {

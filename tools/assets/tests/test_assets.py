@@ -317,3 +317,72 @@ class SharedToolPicturesTest(unittest.TestCase):
 
     def test_spraying_shower_keeps_its_size(self):
         self.assertEqual(size("bedroom scene/cracks/spray/shower1.png"), size("bedroom scene/cracks/spray/shower2.png"))
+
+
+class PoolPicturesTest(unittest.TestCase):
+    """The pool area's own pictures against where the room places them."""
+
+    def test_every_pool_picture_exists(self):
+        rels = ["pool cleaning scene/bg/sky.png", "pool cleaning scene/bg/bg.png", "pool cleaning scene/dirt/dirt.png",
+                "pool cleaning scene/pool water/1.png", "pool cleaning scene/pool water/2.png",
+                "pool cleaning scene/pool water/waterpipe.png", "pool cleaning scene/water moter/motor.png",
+                "pool cleaning scene/water moter/walve.png", "pool cleaning scene/web/1.png",
+                "pool cleaning scene/dirt/brush.png", "pool cleaning scene/grass machine/machine.png",
+                "pool cleaning scene/grass machine/grass.png", "pool cleaning scene/buttons/grid.png"]
+        rels += [f"pool cleaning scene/bg/{i}.png" for i in (1, 2, 3)]
+        rels += [f"pool cleaning scene/buttons/{n}.png" for n in ("cracks", "fungus", "dirt", "web", "grass-machine")]
+        rels += [f"pool cleaning scene/pop up/{n}.png" for n in ("dirt", "grass", "fungus", "crack")]
+        rels += [f"pool cleaning scene/fungus/{i}.png" for i in range(1, 10)]
+        rels += [f"pool cleaning scene/mirror cracks/{i}.png" for i in range(1, 5)]
+        for rel in rels:
+            with self.subTest(rel):
+                self.assertTrue(os.path.isfile(asset(rel)))
+
+    def test_tray_is_against_the_left_edge_when_in_and_off_the_canvas_when_out(self):
+        w, h = size("pool cleaning scene/buttons/grid.png")
+        self.assertGreaterEqual(42.25 - w / 2, 0)
+        self.assertLessEqual(42.25 - w / 2, 5)
+        self.assertLessEqual(-57.75 + w / 2, 0)
+        self.assertTrue(300 - h / 2 >= 0 and 300 + h / 2 <= 640)
+
+    def test_buttons_sit_on_the_tray_apart(self):
+        tw, th = size("pool cleaning scene/buttons/grid.png")
+        spans = []
+        for name, (x, y) in {"cracks": (38.87, 379), "fungus": (37.18, 306), "dirt": (39.72, 222),
+                             "web": (40.56, 142), "grass-machine": (38.87, 60)}.items():
+            w, h = size(f"pool cleaning scene/buttons/{name}.png")
+            with self.subTest(name):
+                self.assertTrue(x - w / 2 >= 0 and x + w / 2 <= tw and y - h / 2 >= 0 and y + h / 2 <= th)
+                self.assertGreaterEqual(min(w, h), 60, "big enough for a small finger")
+            spans.append((y - h / 2, y + h / 2))
+        spans.sort()
+        for (_, top), (bottom, _) in zip(spans, spans[1:]):
+            self.assertLess(top, bottom)
+
+    def test_popups_stand_inside_the_top_left_corner(self):
+        for name in ("dirt", "grass", "fungus"):
+            w, h = size(f"pool cleaning scene/pop up/{name}.png")
+            with self.subTest(name):
+                self.assertGreaterEqual(65.83 - w / 2, 0)
+                self.assertLessEqual(530 + h / 2, 640)
+
+    def test_water_at_scale_053_covers_the_pool_and_both_layers_match(self):
+        w, h = size("pool cleaning scene/pool water/1.png")
+        self.assertEqual(size("pool cleaning scene/pool water/2.png"), (w, h))
+        self.assertAlmostEqual(w * 0.53, 477, delta=1)
+        self.assertAlmostEqual(h * 0.53, 175, delta=1)
+
+    def test_scrubbing_dirt_brush_holds_its_tip_on_the_spot(self):
+        # Anchor (0.55, 1), tip (54.37, 27), set 270 above a spot that is 40 x 20.
+        w, h = size("pool cleaning scene/dirt/brush.png")
+        dx, dy = 54.37 - 0.55 * w, 270 - h + 27
+        self.assertTrue(abs(dx) < 20 and abs(dy) < 10, (dx, dy))
+
+    def test_the_pipes_mouth_is_where_the_jet_starts(self):
+        w, h = size("pool cleaning scene/pool water/waterpipe.png")
+        self.assertAlmostEqual(210.42 + w / 2, 230.42, delta=3)
+
+    def test_the_valve_stands_on_the_canvas(self):
+        w, h = size("pool cleaning scene/water moter/walve.png")
+        self.assertLessEqual(939.72 + w / 2, 960)
+        self.assertGreaterEqual(min(w, h), 40)

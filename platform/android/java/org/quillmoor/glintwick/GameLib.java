@@ -1,9 +1,11 @@
 package org.quillmoor.glintwick;
 
+import android.content.res.AssetManager;
+
 /**
  * The native side of the game (library "glintwick_native"). The host activity
  * loads the library before the first call and makes every call on its GL
- * thread. Touch positions are screen pixels, origin at the top-left corner;
+ * thread (nativeSetAssetManager excepted, see there). Touch positions are screen pixels, origin at the top-left corner;
  * key codes are android.view.KeyEvent codes.
  */
 public final class GameLib {
@@ -12,7 +14,21 @@ public final class GameLib {
     /** Red, green, blue, alpha, depth and stencil bits for the GL surface. */
     public static native int[] nativeGetGLContextAttrs();
 
-    /** The GL surface exists (again); the first call starts the game. */
+    /**
+     * The packaged assets (the APK's assets/ folder). Call it once in the
+     * activity's onCreate with getAssets(), before the GL view's renderer is
+     * set (before the GL thread starts); the library keeps a global reference
+     * until it is given another manager. Without it every picture and sound
+     * is missing.
+     */
+    public static native void nativeSetAssetManager(AssetManager assets);
+
+    /**
+     * The GL surface exists, its GLES 2 context current (the renderer's
+     * onSurfaceCreated, then its size). The first call starts the game; a later
+     * one, after the host lost its EGL context, rebuilds every texture and
+     * buffer in the new context and the game goes on where it was.
+     */
     public static native void nativeInit(int width, int height);
 
     public static native void nativeSurfaceChanged(int width, int height);
