@@ -55,14 +55,17 @@ inline std::string runPicturePipeline(const std::uint8_t* data, std::size_t size
     TextureCache cache(&assets, &log);
     const Ref<Texture> tex = cache.get("fuzz/picture.png");
     if (cache.get("fuzz/picture.png").get() != tex.get()) return "the cache made a second texture";
-    if (header) {
+    // The cache takes a picture whose header and chunks are sound, at the
+    // header's size; anything else is a 0 x 0 placeholder, logged once.
+    const bool sound = header && checkPngChunks(bytes).empty();
+    if (sound) {
         if (tex->width() != header->first || tex->height() != header->second)
             return "texture size differs from the header's";
     } else if (tex->width() != 0 || tex->height() != 0) {
         return "a refused picture has a size";
     }
     if (log.lines > 1) return "the cache logged one picture more than once";
-    if (!header && log.lines != 1) return "a refused picture was not logged";
+    if (sound != (log.lines == 0)) return "a refused picture was not logged, or a sound one was";
     if (log.lines == 1 && log.last.find("\"fuzz/picture.png\"") == std::string::npos)
         return "the log line does not name the file";
     const Image* pixels = tex->pixels();
@@ -70,7 +73,7 @@ inline std::string runPicturePipeline(const std::uint8_t* data, std::size_t size
         if (!decoded) return "the texture decoded what the decoder refused";
         if (pixels->width != tex->width() || pixels->height != tex->height())
             return "texture pixels differ from its size";
-    } else if (decoded) {
+    } else if (decoded && sound) {
         return "the texture lost a picture the decoder read";
     }
     if (tex->pixels() != pixels) return "a second look at the pixels differs";

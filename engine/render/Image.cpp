@@ -1,6 +1,7 @@
 #include "engine/render/Image.h"
 
 #include <png.h>
+#include <zlib.h>
 
 #include <cstring>
 
@@ -23,6 +24,27 @@ std::optional<std::pair<int, int>> readPngSize(const Bytes& data) {
     const std::uint32_t h = readBigEndian32(data.data() + 20);
     if (w == 0 || h == 0 || w > kMaxImageSide || h > kMaxImageSide) return std::nullopt;
     return std::make_pair(static_cast<int>(w), static_cast<int>(h));
+}
+
+std::string checkPngChunks(const Bytes& data) {
+    if (data.size() < 8 || std::memcmp(data.data(), kSignature, 8) != 0) return "no PNG signature";
+    std::size_t at = 8;
+    bool imageData = false;
+    while (true) {
+        if (data.size() - at < 12) return "cut short";
+        const std::uint32_t length = readBigEndian32(data.data() + at);
+        const std::uint8_t* type = data.data() + at + 4;
+        if (length > data.size() - at - 12) return "cut short";
+        const std::uint32_t stored = readBigEndian32(type + 4 + length);
+        const auto computed =
+            static_cast<std::uint32_t>(crc32(crc32(0L, Z_NULL, 0), type, length + 4));
+        if (stored != computed) return "a chunk's checksum is wrong";
+        imageData = imageData || std::memcmp(type, "IDAT", 4) == 0;
+        at += 12 + length;
+        if (std::memcmp(type, "IEND", 4) == 0) break;
+    }
+    if (!imageData) return "no image data";
+    return {};
 }
 
 std::optional<Image> decodePng(const Bytes& data, std::string* error) {

@@ -23,6 +23,12 @@ inline constexpr int kMaxImageSide = 8192;
 // Reads width and height from a PNG header without decoding it.
 std::optional<std::pair<int, int>> readPngSize(const Bytes& data);
 
+// Checks a PNG's chunk structure without decoding it: every chunk within the
+// file and its checksum right, image data present, the end chunk last. A file
+// cut short or damaged is found here, before anything draws it. Empty when the
+// file is sound, else what is wrong.
+std::string checkPngChunks(const Bytes& data);
+
 // Decodes a PNG (any colour type and depth) to RGBA8. Returns nullopt on a
 // damaged file or one with absurd dimensions; `error` then says why.
 std::optional<Image> decodePng(const Bytes& data, std::string* error = nullptr);

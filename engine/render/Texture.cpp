@@ -71,7 +71,7 @@ Ref<Texture> TextureCache::get(const std::string& path) {
     }
     if (!bytes) {
         if (log_) log_->debug("engine: picture not found: \"" + path + "\"");
-    } else if (auto size = readPngSize(*bytes)) {
+    } else if (auto size = readPngSize(*bytes); size && checkPngChunks(*bytes).empty()) {
         w = size->first;
         h = size->second;
     } else {

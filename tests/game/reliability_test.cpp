@@ -118,3 +118,107 @@ TEST(SceneChurn, AThousandReplacementsLeaveTheLiveNodeCountWhereItStarted) {
 }
 
 }  // namespace
+
+namespace {
+
+// The committed assets, with one file missing, cut short or damaged; records
+// every path read.
+class FaultyAssets final : public engine::AssetSource {
+  public:
+    enum class Fault { None, Missing, Truncated, Damaged };
+    FaultyAssets(std::string path, Fault fault) : path_(std::move(path)), fault_(fault) {}
+
+    std::optional<engine::Bytes> read(std::string_view p) const override {
+        read_.insert(std::string(p));
+        std::optional<engine::Bytes> bytes = disk_.read(p);
+        if (!bytes || p != path_) return bytes;
+        const std::size_t n = bytes->size();
+        switch (fault_) {
+            case Fault::None:
+                break;
+            case Fault::Missing:
+                return std::nullopt;
+            case Fault::Truncated:
+                bytes->resize(n / 2);
+                break;
+            case Fault::Damaged:
+                // The middle half overwritten with bytes of every value; the
+                // header stays as it was.
+                for (std::size_t i = n / 4; i < 3 * n / 4; ++i)
+                    (*bytes)[i] = static_cast<std::uint8_t>(i * 151u + 7u);
+                break;
+        }
+        return bytes;
+    }
+    bool exists(std::string_view p) const override {
+        return p == path_ && fault_ == Fault::Missing ? false : disk_.exists(p);
+    }
+    const std::set<std::string>& pathsRead() const { return read_; }
+
+  private:
+    engine::DirectoryAssets disk_{GLINTWICK_ASSETS};
+    std::string path_;
+    Fault fault_;
+    mutable std::set<std::string> read_;
+};
+
+const char* faultName(FaultyAssets::Fault f) {
+    switch (f) {
+        case FaultyAssets::Fault::Missing:
+            return "missing";
+        case FaultyAssets::Fault::Truncated:
+            return "truncated";
+        case FaultyAssets::Fault::Damaged:
+            return "damaged";
+        default:
+            return "intact";
+    }
+}
+
+// Plays a screen for a while: its set-up, some random input, its actions.
+void playScreen(headless::Runner& runner, const routes::Route& row, std::uint64_t seed) {
+    start(runner, row, 1);
+    Monkey monkey(runner, seed);
+    while (monkey.events() < 60) monkey.step();
+    monkey.settle();
+    runner.frames(30);
+}
+
+// With each asset in turn missing, cut to half its length or damaged in its
+// middle, every screen that reads it still runs, and the log names the file
+// exactly once. (Sounds are not read on the headless backend; the desktop's
+// audio backend is where a missing sound shows.)
+TEST(AssetFaults, EveryScreenRunsAndTheLogNamesTheBrokenFileOnce) {
+    // Which screen reads which file, with everything intact.
+    std::map<std::string, std::vector<const routes::Route*>> readers;
+    for (const routes::Route& row : routes::table()) {
+        FaultyAssets intact("", FaultyAssets::Fault::None);
+        auto o = GameFixture::options();
+        o.assets = &intact;
+        headless::Runner runner(o);
+        playScreen(runner, row, 3);
+        for (const std::string& p : intact.pathsRead()) readers[p].push_back(&row);
+        EXPECT_FALSE(runner.log().contains("engine: ")) << row.className << " with intact assets";
+    }
+    ASSERT_GT(readers.size(), 50u);
+    for (const auto& [path, screens] : readers) {
+        for (auto fault : {FaultyAssets::Fault::Missing, FaultyAssets::Fault::Truncated,
+                           FaultyAssets::Fault::Damaged}) {
+            for (const routes::Route* row : screens) {
+                SCOPED_TRACE(path + " " + faultName(fault) + " on " + row->className);
+                FaultyAssets assets(path, fault);
+                auto o = GameFixture::options();
+                o.assets = &assets;
+                headless::Runner runner(o);
+                playScreen(runner, *row, 3);
+                ASSERT_NE(routes::findByClass(classOf(runner.scene()).c_str()), nullptr);
+                std::size_t naming = 0;
+                for (const auto& line : runner.log().lines())
+                    naming += line.text.find("\"" + path + "\"") != std::string::npos;
+                EXPECT_EQ(naming, 1u);
+            }
+        }
+    }
+}
+
+}  // namespace
