@@ -1,6 +1,7 @@
 #include "app/ScriptCommand.h"
 
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <sstream>
 #include <vector>
@@ -35,9 +36,19 @@ bool nothingMore(std::istringstream& in) {
 
 std::string clippedForMessage(std::string_view text) {
     constexpr std::size_t kMaxQuoted = 80;
-    if (text.size() <= kMaxQuoted) return std::string(text);
-    return std::string(text.substr(0, kMaxQuoted)) + "... (" + std::to_string(text.size()) +
-           " bytes)";
+    // Control characters are shown as \xNN, so that junk cannot steer the terminal.
+    std::string out;
+    for (unsigned char c : text.substr(0, kMaxQuoted)) {
+        if (c < 0x20 || c == 0x7f) {
+            char buf[8];
+            std::snprintf(buf, sizeof buf, "\\x%02x", c);
+            out += buf;
+        } else {
+            out.push_back(static_cast<char>(c));
+        }
+    }
+    if (text.size() > kMaxQuoted) out += "... (" + std::to_string(text.size()) + " bytes)";
+    return out;
 }
 
 bool parseScriptLine(std::string_view rawLine, ScriptCommand& c, std::string* error) {

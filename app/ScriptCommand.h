@@ -55,7 +55,8 @@ inline constexpr int kMaxKeyCode = 100'000;
 bool parseScriptLine(std::string_view line, ScriptCommand& command, std::string* error);
 
 // A piece of a script quoted in a message: a long one is cut short, so a
-// runaway line (a file that is not a script) gives a readable message.
+// runaway line (a file that is not a script) gives a readable message, and
+// control characters are written as \xNN.
 std::string clippedForMessage(std::string_view text);
 
 }  // namespace glintwick
