@@ -1,7 +1,5 @@
 #pragma once
 
-#include <string>
-
 #include "engine/assets/MemoryAssets.h"
 #include "engine/render/Image.h"
 

@@ -1,8 +1,8 @@
 // The GLES renderer, offscreen: time per frame and draw calls per frame for
 // sprites from one atlas page and from two alternating textures too big for
-// the atlas. Each frame ends with glFinish, so the times include the GPU's
-// (on CI: Mesa llvmpipe's) work; "CPU" is the time of the calling thread and
-// submit_us the time spent inside render() itself.
+// the atlas, and the frame plan on its own. Each frame ends with glFinish, so the times include the
+// GPU's (on CI: Mesa llvmpipe's) work; "CPU" is the time of the calling thread and submit_us the
+// time spent inside render() itself.
 #include <GLES2/gl2.h>
 #include <benchmark/benchmark.h>
 
@@ -11,7 +11,9 @@
 
 #include "BenchAssets.h"
 #include "engine/render/Texture.h"
+#include "platform/gles/FramePlan.h"
 #include "platform/gles/GlesRenderer.h"
+#include "platform/gles/TextureStore.h"
 #include "platform/sdl/GlWindow.h"
 
 namespace {
@@ -85,6 +87,23 @@ BENCHMARK(BM_RenderTwoTextures)
     ->Arg(10000)
     ->Unit(benchmark::kMicrosecond)
     ->UseRealTime();
+
+// The frame plan alone (batching a draw list into vertices and draw commands),
+// which needs no GL: the renderer's CPU share without the driver's.
+void BM_PlanFrame(benchmark::State& state) {
+    gles::TextureStore store(nullptr, 2048, 2);
+    gles::FramePlan plan;
+    engine::Ref<engine::Texture> a(new engine::Texture("a", bench::solid(32, 32, 0xff8040ffu)));
+    engine::Ref<engine::Texture> b(new engine::Texture("b", bench::solid(32, 32, 0x4080ffffu)));
+    const engine::DrawList list = sprites(static_cast<int>(state.range(0)), a.get(), b.get());
+    plan.build(list, {kW, kH}, store);  // pictures placed before timing
+    for (auto _ : state) {
+        plan.build(list, {kW, kH}, store);
+        benchmark::DoNotOptimize(plan.vertices().data());
+    }
+    state.counters["commands"] = static_cast<double>(plan.commands().size());
+}
+BENCHMARK(BM_PlanFrame)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

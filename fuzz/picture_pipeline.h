@@ -57,7 +57,10 @@ inline std::string runPicturePipeline(const std::uint8_t* data, std::size_t size
     if (cache.get("fuzz/picture.png").get() != tex.get()) return "the cache made a second texture";
     // The cache takes a picture whose header and chunks are sound, at the
     // header's size; anything else is a 0 x 0 placeholder, logged once.
-    const bool sound = header && checkPngChunks(bytes).empty();
+    std::string why;
+    const bool sound = checkPng(bytes, &why);
+    if (!sound && decoded) return "the check refused a picture the decoder reads";
+    if (!sound && why.empty()) return "the check refused a picture without a reason";
     if (sound) {
         if (tex->width() != header->first || tex->height() != header->second)
             return "texture size differs from the header's";

@@ -14,9 +14,8 @@ class AudioEngine {
 
     virtual ~AudioEngine() = default;
 
-    // Plays an effect once or looping. pitch 1 = normal, pan -1..1, gain 0..1.
-    virtual SoundId playEffect(std::string_view path, bool loop = false, float pitch = 1.0f,
-                               float pan = 0.0f, float gain = 1.0f) = 0;
+    // Plays an effect once or looping, as recorded: its own pitch, centred, full volume.
+    virtual SoundId playEffect(std::string_view path, bool loop = false) = 0;
     virtual void stopEffect(SoundId id) = 0;
     virtual void stopAllEffects() = 0;
     // Plays music from its beginning, replacing any music playing now.
@@ -29,7 +28,7 @@ class AudioEngine {
 // Plays nothing; used when no audio device is wanted.
 class SilentAudio final : public AudioEngine {
   public:
-    SoundId playEffect(std::string_view, bool, float, float, float) override { return ++next_; }
+    SoundId playEffect(std::string_view, bool) override { return ++next_; }
     void stopEffect(SoundId) override {}
     void stopAllEffects() override {}
     void playBackgroundMusic(std::string_view, bool) override { playing_ = true; }

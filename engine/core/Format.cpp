@@ -1,7 +1,5 @@
 #include "engine/core/Format.h"
 
-#include <cstdio>
-
 namespace engine {
 
 std::string formatIndexed(std::string_view pattern, int value) {

@@ -4,6 +4,8 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <limits>
+#include <string>
 #include <string_view>
 
 #include "engine/assets/Plist.h"
@@ -37,6 +39,17 @@ class Fields {
         if (!n || !std::isfinite(f)) return warn(key, "is not a finite number");
         out = f;
         return true;
+    }
+
+    // A finite number in [lo, hi]; outside it the default stays, with a warning.
+    void realIn(std::string_view key, float lo, float hi, std::string_view range, float& out) {
+        float v = out;
+        if (!real(key, v)) return;
+        if (v < lo || v > hi) {
+            warn(key, "is outside " + std::string(range));
+            return;
+        }
+        out = v;
     }
 
     // The first of two spellings that the file has.
@@ -169,9 +182,11 @@ std::optional<ParticleConfig> parseParticleConfig(const PlistValue& root, std::s
     in.color("startColorVariance", c.startColorVariance);
     in.color("finishColor", c.finishColor);
     in.color("finishColorVariance", c.finishColorVariance);
-    in.real("startParticleSize", c.startParticleSize);
+    const std::string sizeRange = "0.." + std::to_string(static_cast<int>(kMaxParticleSize));
+    in.realIn("startParticleSize", 0, kMaxParticleSize, sizeRange, c.startParticleSize);
     in.real("startParticleSizeVariance", c.startParticleSizeVariance);
-    in.real("finishParticleSize", c.finishParticleSize);
+    in.realIn("finishParticleSize", -std::numeric_limits<float>::max(), kMaxParticleSize,
+              "-1.." + std::to_string(static_cast<int>(kMaxParticleSize)), c.finishParticleSize);
     in.real("finishParticleSizeVariance", c.finishParticleSizeVariance);
     in.point("sourcePositionx", "sourcePositiony", c.sourcePosition);
     in.point("sourcePositionVariancex", "sourcePositionVariancey", c.sourcePositionVariance);
@@ -197,7 +212,9 @@ std::optional<ParticleConfig> parseParticleConfig(const PlistValue& root, std::s
     in.real("rotatePerSecond", c.rotatePerSecond);
     in.real("rotatePerSecondVariance", c.rotatePerSecondVariance);
 
-    in.real("particleLifespan", c.particleLifespan);
+    in.realIn("particleLifespan", 0, kMaxParticleLifespan,
+              "0.." + std::to_string(static_cast<int>(kMaxParticleLifespan)) + " seconds",
+              c.particleLifespan);
     in.real("particleLifespanVariance", c.particleLifespanVariance);
     if (!in.real("emissionRate", c.emissionRate)) {
         // Enough particles per second to keep the pool full over one lifespan.
@@ -207,6 +224,10 @@ std::optional<ParticleConfig> parseParticleConfig(const PlistValue& root, std::s
     }
 
     readTexture(root, in, c);
+    const std::optional<std::string_view> named = root["textureFileName"].string();
+    if (named && named->empty() && c.textureImageData.empty())
+        c.warnings.push_back(
+            "\"textureFileName\" is empty and no picture is embedded; the effect draws nothing");
     return c;
 }
 

@@ -23,11 +23,12 @@ inline constexpr int kMaxImageSide = 8192;
 // Reads width and height from a PNG header without decoding it.
 std::optional<std::pair<int, int>> readPngSize(const Bytes& data);
 
-// Checks a PNG's chunk structure without decoding it: every chunk within the
-// file and its checksum right, image data present, the end chunk last. A file
-// cut short or damaged is found here, before anything draws it. Empty when the
-// file is sound, else what is wrong.
-std::string checkPngChunks(const Bytes& data);
+// Checks a whole PNG without decoding it to pixels: the chunk layout, the
+// CRC of every critical chunk, and the compressed image data, inflated into
+// a small scratch buffer, up to the last byte of the last row (with each
+// row's filter type). What it refuses, the decoder refuses too; `error`
+// then says why. Costs the inflate, not the pixel conversion or memory.
+bool checkPng(const Bytes& data, std::string* error = nullptr);
 
 // Decodes a PNG (any colour type and depth) to RGBA8. Returns nullopt on a
 // damaged file or one with absurd dimensions; `error` then says why.

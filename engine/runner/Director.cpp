@@ -4,7 +4,6 @@
 #include <cmath>
 #include <cstdarg>
 #include <cstdio>
-#include <vector>
 
 #include "engine/audio/AudioEngine.h"
 #include "engine/core/Log.h"

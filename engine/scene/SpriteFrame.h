@@ -2,7 +2,6 @@
 
 #include <string>
 #include <unordered_map>
-#include <vector>
 
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"

@@ -61,10 +61,9 @@ void RecordingAudio::record(AudioCall c) {
     calls_.push_back(std::move(c));
 }
 
-engine::AudioEngine::SoundId RecordingAudio::playEffect(std::string_view path, bool loop,
-                                                        float pitch, float pan, float gain) {
+engine::AudioEngine::SoundId RecordingAudio::playEffect(std::string_view path, bool loop) {
     const SoundId id = ++next_;
-    record({AudioCall::Kind::PlayEffect, std::string(path), loop, pitch, pan, gain, id});
+    record({AudioCall::Kind::PlayEffect, std::string(path), loop, id});
     return id;
 }
 
@@ -72,22 +71,22 @@ void RecordingAudio::stopEffect(SoundId id) {
     std::string path;
     for (const auto& c : calls_)
         if (c.kind == AudioCall::Kind::PlayEffect && c.id == id) path = c.path;
-    record({AudioCall::Kind::StopEffect, path, false, 1, 0, 1, id});
+    record({AudioCall::Kind::StopEffect, path, false, id});
 }
 
 void RecordingAudio::stopAllEffects() {
-    record({AudioCall::Kind::StopAllEffects, "", false, 1, 0, 1, 0});
+    record({AudioCall::Kind::StopAllEffects, "", false, 0});
 }
 
 void RecordingAudio::playBackgroundMusic(std::string_view path, bool loop) {
     musicPlaying_ = true;
     music_ = std::string(path);
-    record({AudioCall::Kind::PlayMusic, music_, loop, 1, 0, 1, 0});
+    record({AudioCall::Kind::PlayMusic, music_, loop, 0});
 }
 
 void RecordingAudio::stopBackgroundMusic(bool) {
     musicPlaying_ = false;
-    record({AudioCall::Kind::StopMusic, music_, false, 1, 0, 1, 0});
+    record({AudioCall::Kind::StopMusic, music_, false, 0});
 }
 
 std::size_t RecordingAudio::countEffect(std::string_view path) const {

@@ -36,15 +36,13 @@ struct AudioCall {
     enum class Kind { PlayEffect, StopEffect, StopAllEffects, PlayMusic, StopMusic } kind;
     std::string path;
     bool loop = false;
-    float pitch = 1, pan = 0, gain = 1;
     unsigned id = 0;
     double time = 0;
 };
 
 class RecordingAudio final : public engine::AudioEngine {
   public:
-    SoundId playEffect(std::string_view path, bool loop, float pitch, float pan,
-                       float gain) override;
+    SoundId playEffect(std::string_view path, bool loop) override;
     void stopEffect(SoundId id) override;
     void stopAllEffects() override;
     void playBackgroundMusic(std::string_view path, bool loop) override;

@@ -92,6 +92,7 @@ std::vector<CLI::Option*> addDesktopSwitches(CLI::App& app, DesktopOptions& o) {
                "act as if the host lacked METHOD (repeatable; known: " + knownMethodList() + ")")
             ->type_name("METHOD")
             ->expected(1)
+            ->allow_extra_args(false)
             ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll)
             ->check(CLI::Validator(
                 [](std::string& t) -> std::string {

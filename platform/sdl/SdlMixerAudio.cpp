@@ -4,7 +4,6 @@
 #include <SDL2/SDL_mixer.h>
 
 #include <algorithm>
-#include <cmath>
 #include <cstdio>
 
 #include "engine/core/Log.h"
@@ -14,12 +13,6 @@ namespace sdl {
 namespace {
 constexpr int kInitialChannels = 32;
 constexpr int kMaxChannels = 256;
-constexpr float kMinPitch = 0.25f;
-constexpr float kMaxPitch = 4.0f;
-
-int pitchKey(float pitch) {
-    return static_cast<int>(std::lround(std::clamp(pitch, kMinPitch, kMaxPitch) * 100.0f));
-}
 }  // namespace
 
 void SdlMixerAudio::ChunkFree::operator()(Mix_Chunk* c) const {
@@ -28,28 +21,6 @@ void SdlMixerAudio::ChunkFree::operator()(Mix_Chunk* c) const {
 
 void SdlMixerAudio::MusicFree::operator()(_Mix_Music* m) const {
     Mix_FreeMusic(m);
-}
-
-std::vector<std::int16_t> resampleInterleaved(const std::int16_t* samples, std::size_t frames,
-                                              int channels, float pitch) {
-    std::vector<std::int16_t> out;
-    if (frames == 0 || channels <= 0 || !(pitch > 0)) return out;
-    const auto ch = static_cast<std::size_t>(channels);
-    const auto outFrames =
-        static_cast<std::size_t>(static_cast<double>(frames) / static_cast<double>(pitch));
-    out.resize(outFrames * ch);
-    for (std::size_t i = 0; i < outFrames; ++i) {
-        const double pos = static_cast<double>(i) * static_cast<double>(pitch);
-        const auto i0 = std::min(static_cast<std::size_t>(pos), frames - 1);
-        const std::size_t i1 = std::min(i0 + 1, frames - 1);
-        const double frac = pos - static_cast<double>(i0);
-        for (std::size_t c = 0; c < ch; ++c) {
-            const double a = samples[i0 * ch + c];
-            const double b = samples[i1 * ch + c];
-            out[i * ch + c] = static_cast<std::int16_t>(std::lround(a + (b - a) * frac));
-        }
-    }
-    return out;
 }
 
 SdlMixerAudio::SdlMixerAudio(const engine::AssetSource* assets, engine::LogSink* log)
@@ -66,9 +37,6 @@ SdlMixerAudio::SdlMixerAudio(const engine::AssetSource* assets, engine::LogSink*
         return;
     }
     open_ = true;
-    int channels = 0;
-    Mix_QuerySpec(&frequency_, &format_, &channels);
-    channels_ = channels;
     channelOwner_.assign(static_cast<std::size_t>(Mix_AllocateChannels(kInitialChannels)), 0);
 }
 
@@ -117,28 +85,6 @@ SdlMixerAudio::Effect& SdlMixerAudio::effect(const std::string& path) {
     return e;
 }
 
-Mix_Chunk* SdlMixerAudio::chunkFor(Effect& e, float pitch) {
-    if (!e.chunk) return nullptr;
-    const int key = pitchKey(pitch);
-    if (key == 100) return e.chunk.get();
-    if (format_ != AUDIO_S16SYS) {
-        warnOnce("pitch changes need 16-bit output; effects play at their own pitch");
-        return e.chunk.get();
-    }
-    if (auto it = e.pitched.find(key); it != e.pitched.end()) return it->second.chunk.get();
-    const std::size_t frameBytes = sizeof(std::int16_t) * static_cast<std::size_t>(channels_);
-    const std::size_t frames = e.chunk->alen / frameBytes;
-    Pitched p;
-    p.samples = resampleInterleaved(reinterpret_cast<const std::int16_t*>(e.chunk->abuf), frames,
-                                    channels_, static_cast<float>(key) / 100.0f);
-    p.chunk.reset(Mix_QuickLoad_RAW(reinterpret_cast<Uint8*>(p.samples.data()),
-                                    static_cast<Uint32>(p.samples.size() * sizeof(std::int16_t))));
-    if (!p.chunk) return e.chunk.get();
-    Mix_Chunk* chunk = p.chunk.get();
-    e.pitched.emplace(key, std::move(p));
-    return chunk;
-}
-
 int SdlMixerAudio::freeChannel() {
     for (std::size_t ch = 0; ch < channelOwner_.size(); ++ch)
         if (!Mix_Playing(static_cast<int>(ch))) return static_cast<int>(ch);
@@ -149,8 +95,7 @@ int SdlMixerAudio::freeChannel() {
     return channelOwner_.size() > first ? static_cast<int>(first) : -1;
 }
 
-engine::AudioEngine::SoundId SdlMixerAudio::playEffect(std::string_view path, bool loop,
-                                                       float pitch, float pan, float gain) {
+engine::AudioEngine::SoundId SdlMixerAudio::playEffect(std::string_view path, bool loop) {
     if (++next_ == kNoSound) ++next_;
     const SoundId id = next_;
     const std::string key(path);
@@ -159,7 +104,7 @@ engine::AudioEngine::SoundId SdlMixerAudio::playEffect(std::string_view path, bo
         if (assets_ && !assets_->exists(key)) warnOnce("sound not found: \"" + key + "\"");
         return id;
     }
-    Mix_Chunk* chunk = chunkFor(effect(key), pitch);
+    Mix_Chunk* chunk = effect(key).chunk.get();
     if (!chunk) return id;
     const int ch = freeChannel();
     if (ch < 0) {
@@ -167,12 +112,6 @@ engine::AudioEngine::SoundId SdlMixerAudio::playEffect(std::string_view path, bo
                  " mixer channels are busy; effects are dropped");
         return id;
     }
-    // The channel is idle, so its volume and panning are in place before the first sample.
-    Mix_Volume(ch, static_cast<int>(std::lround(std::clamp(gain, 0.0f, 1.0f) * MIX_MAX_VOLUME)));
-    const float p = std::clamp(pan, -1.0f, 1.0f);
-    const auto left = static_cast<Uint8>(std::lround(255.0f * std::min(1.0f, 1.0f - p)));
-    const auto right = static_cast<Uint8>(std::lround(255.0f * std::min(1.0f, 1.0f + p)));
-    Mix_SetPanning(ch, left, right);
     if (Mix_PlayChannel(ch, chunk, loop ? -1 : 0) < 0) return id;
     channelOwner_[static_cast<std::size_t>(ch)] = id;
     return id;
@@ -252,7 +191,7 @@ bool SdlMixerAudio::isBackgroundMusicPlaying() const {
 
 std::size_t SdlMixerAudio::decodedEffects() const {
     std::size_t n = 0;
-    for (const auto& [path, e] : effects_) n += (e.chunk ? 1 : 0) + e.pitched.size();
+    for (const auto& [path, e] : effects_) n += e.chunk ? 1 : 0;
     return n;
 }
 

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <cstdint>
 #include <map>
 #include <memory>
 #include <set>
@@ -20,8 +19,7 @@ class LogSink;
 namespace sdl {
 
 // Sound effects and music through SDL2_mixer. Effects are decoded once per
-// path (and once more per pitch other than 1) and kept; each effect plays on
-// a free mixer channel, whose volume and panning are set before it starts.
+// path and kept; each effect plays on a free mixer channel, at full volume.
 // With no audio device everything plays as silence, after one log line; a
 // missing or damaged sound file is logged once and plays as silence.
 class SdlMixerAudio final : public engine::AudioEngine {
@@ -31,8 +29,7 @@ class SdlMixerAudio final : public engine::AudioEngine {
     SdlMixerAudio(const SdlMixerAudio&) = delete;
     SdlMixerAudio& operator=(const SdlMixerAudio&) = delete;
 
-    SoundId playEffect(std::string_view path, bool loop = false, float pitch = 1.0f,
-                       float pan = 0.0f, float gain = 1.0f) override;
+    SoundId playEffect(std::string_view path, bool loop = false) override;
     void stopEffect(SoundId id) override;
     void stopAllEffects() override;
     void playBackgroundMusic(std::string_view path, bool loop) override;
@@ -42,7 +39,7 @@ class SdlMixerAudio final : public engine::AudioEngine {
     // False when no device could be opened (everything is silent).
     bool deviceOpen() const { return open_; }
     bool isEffectPlaying(SoundId id) const;
-    // Decoded effects kept, counting each pitch variant.
+    // Decoded effects kept.
     std::size_t decodedEffects() const;
 
   private:
@@ -50,20 +47,14 @@ class SdlMixerAudio final : public engine::AudioEngine {
         void operator()(Mix_Chunk* c) const;
     };
     using ChunkPtr = std::unique_ptr<Mix_Chunk, ChunkFree>;
-    struct Pitched {
-        std::vector<std::int16_t> samples;  // the chunk points into these
-        ChunkPtr chunk;
-    };
     struct Effect {
-        ChunkPtr chunk;                  // null: missing or damaged
-        std::map<int, Pitched> pitched;  // by pitch in hundredths
+        ChunkPtr chunk;  // null: missing or damaged
     };
     struct MusicFree {
         void operator()(_Mix_Music* m) const;
     };
 
     Effect& effect(const std::string& path);
-    Mix_Chunk* chunkFor(Effect& e, float pitch);
     int freeChannel();
     void info(const std::string& line) const;
     void warnOnce(const std::string& line);
@@ -73,9 +64,6 @@ class SdlMixerAudio final : public engine::AudioEngine {
     engine::LogSink* log_;
     bool open_ = false;
     bool audioStarted_ = false;
-    int frequency_ = 0;
-    int channels_ = 0;
-    std::uint16_t format_ = 0;
 
     std::map<std::string, Effect, std::less<>> effects_;
     std::vector<SoundId> channelOwner_;  // effect id playing on each mixer channel
@@ -87,10 +75,5 @@ class SdlMixerAudio final : public engine::AudioEngine {
     bool musicWanted_ = false;
     std::set<std::string, std::less<>> logged_;
 };
-
-// Linear resampling of interleaved 16-bit frames: pitch 2 gives half as many
-// frames (an octave up), pitch 0.5 twice as many.
-std::vector<std::int16_t> resampleInterleaved(const std::int16_t* samples, std::size_t frames,
-                                              int channels, float pitch);
 
 }  // namespace sdl

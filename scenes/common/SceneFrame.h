@@ -12,7 +12,7 @@
 
 // What every screen of the game shares: how a scene is made, the beginning of
 // its set-up (banner call, touch and back-key listeners), the back key, the
-// sparkle effect and the frame-animation maker.
+// sparkle effect, the frame-animation maker and the way to the next scene.
 class SceneFrame : public engine::Layer {
   public:
     // The banner call a scene makes during its set-up.

@@ -96,17 +96,8 @@ TEST_F(AudioTest, LoopingEffectPlaysUntilStoppedById) {
 
 TEST_F(AudioTest, ManyEffectsAtOnceAllGetAChannel) {
     std::vector<engine::AudioEngine::SoundId> ids;
-    for (int i = 0; i < 80; ++i)
-        ids.push_back(audio->playEffect("sounds/tone.wav", true, 1, -1 + i / 40.0f, 0.5f));
+    for (int i = 0; i < 80; ++i) ids.push_back(audio->playEffect("sounds/tone.wav", true));
     for (auto id : ids) EXPECT_TRUE(audio->isEffectPlaying(id));
-}
-
-TEST_F(AudioTest, EachPitchIsResampledOnce) {
-    audio->playEffect("sounds/tone.wav");
-    audio->playEffect("sounds/tone.wav", false, 2.0f);
-    audio->playEffect("sounds/tone.wav", false, 2.0f);
-    audio->playEffect("sounds/tone.wav", false, 0.5f);
-    EXPECT_EQ(audio->decodedEffects(), 3u);
 }
 
 TEST_F(AudioTest, MusicPlaysAndStops) {
@@ -150,24 +141,6 @@ TEST(AudioWithoutDevice, FallsBackToSilenceWithOneLogLine) {
     // Missing files are still worth one line each, even in silence.
     EXPECT_EQ(log.count("sound not found: \"sounds/a.wav\""), 1u);
     EXPECT_EQ(log.count("music not found: \"music/theme.mp3\""), 1u);
-}
-
-TEST(Resample, Pitch) {
-    const std::vector<std::int16_t> stereo = {0, 100, 10, 110, 20, 120, 30, 130};  // 4 frames
-    struct Case {
-        float pitch;
-        std::vector<std::int16_t> expected;
-    };
-    const Case cases[] = {
-        {1.0f, stereo},
-        {2.0f, {0, 100, 20, 120}},
-        // Half speed: twice the frames, midpoints interpolated, the last frame held.
-        {0.5f, {0, 100, 5, 105, 10, 110, 15, 115, 20, 120, 25, 125, 30, 130, 30, 130}},
-    };
-    for (const Case& c : cases)
-        EXPECT_EQ(sdl::resampleInterleaved(stereo.data(), 4, 2, c.pitch), c.expected) << c.pitch;
-    EXPECT_TRUE(sdl::resampleInterleaved(stereo.data(), 4, 2, 0).empty());
-    EXPECT_TRUE(sdl::resampleInterleaved(stereo.data(), 0, 2, 1).empty());
 }
 
 }  // namespace

@@ -57,12 +57,29 @@ TEST(DesktopOptions, Rejected) {
         {{"--screenshot", "--offscreen"}, "--screenshot"},
         {{"--offscreen=yes"}, "offscreen"},
         {{"--seed", "many"}, "--seed"},
+        // Nothing wraps round or saturates: a seed is 0 to 2^64 - 1, in plain digits.
+        {{"--seed", "-1"}, "--seed"},
+        {{"--seed", "18446744073709551616"}, "--seed"},
+        {{"--seed", ""}, "--seed"},
+        {{"--seed", "0x10"}, "--seed"},
+        {{"--seed", " 5"}, "--seed"},
+        {{"--frames", "99999999999"}, "--frames"},
+        {{"--assets", ""}, "--assets"},
+        {{"--missing", "showAddBanner", "extra"}, "unknown argument \"extra\""},
         {{"--fullscreen"}, "unknown argument \"--fullscreen\""},
     };
     for (const Case& c : cases) {
         const auto r = parseDesktopOptions(c.args);
         EXPECT_FALSE(r.ok) << c.args.front();
         EXPECT_NE(r.error.find(c.mentions), std::string::npos) << r.error;
+    }
+}
+
+TEST(DesktopOptions, TheWholeSeedRange) {
+    for (const char* seed : {"0", "18446744073709551615"}) {
+        const auto r = parseDesktopOptions({"--seed", seed});
+        ASSERT_TRUE(r.ok) << r.error;
+        EXPECT_EQ(r.options.seed, std::stoull(seed));
     }
 }
 

@@ -1,7 +1,7 @@
 #include "TestSupport.h"
 
+#include <filesystem>
 #include <fstream>
-#include <random>
 
 namespace testing_support {
 

@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <cmath>
-
 #include "TestSupport.h"
 #include "engine/actions/Action.h"
 #include "engine/assets/MemoryAssets.h"

@@ -179,6 +179,62 @@ TEST(ParticleConfig, EntriesInOtherSpellingsAndRanges) {
     }
 }
 
+// Numbers that are finite but no sane definition holds, and a picture name
+// that names nothing: each warns and falls back to the default.
+TEST(ParticleConfig, AbsurdLifespansAndSizesAndAnEmptyPictureNameWarn) {
+    struct Case {
+        const char* entries;
+        float ParticleConfig::*field;  // null: only the warning is checked
+        float expected;
+        const char* warned;  // null: no warning
+    };
+    const Case cases[] = {
+        {"<key>particleLifespan</key><real>-1</real>", &ParticleConfig::particleLifespan, 0,
+         "particleLifespan"},
+        {"<key>particleLifespan</key><real>1e30</real>", &ParticleConfig::particleLifespan, 0,
+         "particleLifespan"},
+        {"<key>particleLifespan</key><real>3600</real>", &ParticleConfig::particleLifespan, 3600,
+         nullptr},
+        {"<key>particleLifespan</key><real>0</real>", &ParticleConfig::particleLifespan, 0,
+         nullptr},
+        {"<key>startParticleSize</key><real>1e38</real>", &ParticleConfig::startParticleSize, 0,
+         "startParticleSize"},
+        {"<key>startParticleSize</key><real>-4</real>", &ParticleConfig::startParticleSize, 0,
+         "startParticleSize"},
+        {"<key>startParticleSize</key><real>8192</real>", &ParticleConfig::startParticleSize, 8192,
+         nullptr},
+        {"<key>finishParticleSize</key><real>1e38</real>", &ParticleConfig::finishParticleSize, -1,
+         "finishParticleSize"},
+        {"<key>finishParticleSize</key><real>-1</real>", &ParticleConfig::finishParticleSize, -1,
+         nullptr},
+        {"<key>finishParticleSize</key><real>12</real>", &ParticleConfig::finishParticleSize, 12,
+         nullptr},
+        {"<key>textureFileName</key><string></string>", nullptr, 0, "textureFileName"},
+        {"<key>textureFileName</key><string>star.png</string>", nullptr, 0, nullptr},
+        // No picture named at all is a definition of defaults, not damage.
+        {"<key>maxParticles</key><integer>3</integer>", nullptr, 0, nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.entries);
+        const ParticleConfig config =
+            parseOrFail(toBytes(plistDocument("<dict>" + std::string(c.entries) + "</dict>")));
+        if (c.field) {
+            EXPECT_EQ(config.*c.field, c.expected);
+        }
+        if (c.warned) {
+            EXPECT_EQ(config.warnings.size(), 1u);
+            EXPECT_TRUE(warnsAbout(config, c.warned));
+        } else {
+            EXPECT_TRUE(config.warnings.empty()) << config.warnings.front();
+        }
+    }
+    // An empty name beside an embedded picture is no loss: the picture is drawn.
+    const std::string embedded =
+        "<dict><key>textureFileName</key><string></string><key>textureImageData</key><string>" +
+        base64(readPlistFixture("tiny.png")) + "</string></dict>";
+    EXPECT_TRUE(parseOrFail(toBytes(plistDocument(embedded))).warnings.empty());
+}
+
 TEST(ParticleConfig, RefusedOnlyWhenNoDefinitionIsThere) {
     struct Case {
         const char* name;

@@ -1,12 +1,14 @@
 #include <gtest/gtest.h>
 
-#include <filesystem>
+#include <algorithm>
 #include <fstream>
 #include <sstream>
 
 #include "TestSupport.h"
 #include "engine/particles/ParticleSystem.h"
+#include "engine/render/Image.h"
 #include "engine/scene/Sprite.h"
+#include "plist_fixtures.h"
 
 using namespace engine;
 
@@ -98,7 +100,7 @@ TEST_F(Particles, GravityPullsAndTheSameSeedGivesTheSameBurst) {
         Vec2 g;
     };
     for (const Pull c : {Pull{{0, -200}}, Pull{{0, 120}}, Pull{{-90, 0}}, Pull{{60, -60}}}) {
-        SCOPED_TRACE(testing::Message() << "gravity " << c.g.x << ", " << c.g.y);
+        SCOPED_TRACE(::testing::Message() << "gravity " << c.g.x << ", " << c.g.y);
         h.assets.file("fx/still.plist",
                       "<plist><dict>"
                       "<key>maxParticles</key><integer>1</integer>"
@@ -166,11 +168,63 @@ TEST_F(Particles, AMissingOrDamagedDefinitionGivesASilentEffectLoggedOnce) {
     EXPECT_EQ(h.runner.log().lines().size(), 2u);
 }
 
+TEST_F(Particles, ADamagedEntryIsLoggedOnceNamingTheFileAndTheEntry) {
+    struct Case {
+        const char* file;
+        const char* entry;
+        const char* key;
+    };
+    const Case cases[] = {
+        {"fx/forever.plist", "<key>particleLifespan</key><real>1e30</real>", "particleLifespan"},
+        {"fx/backwards.plist", "<key>particleLifespan</key><real>-1</real>", "particleLifespan"},
+        {"fx/huge.plist", "<key>startParticleSize</key><real>1e38</real>", "startParticleSize"},
+        {"fx/unnamed.plist", "<key>textureFileName</key><string></string>", "textureFileName"},
+    };
+    for (const Case& c : cases) {
+        h.assets.file(c.file,
+                      std::string("<plist><dict><key>maxParticles</key><integer>5</integer>") +
+                          c.entry + "</dict></plist>");
+        for (int i = 0; i < 3; ++i) scene->addChild(ParticleSystem::create(c.file));
+    }
+    h.runner.frames(1);
+    const auto& lines = h.runner.log().lines();
+    for (const Case& c : cases) {
+        const auto n =
+            std::count_if(lines.begin(), lines.end(), [&](const headless::LogLine& line) {
+                return line.text.find(std::string("\"") + c.file + "\"") != std::string::npos &&
+                       line.text.find(std::string("\"") + c.key + "\"") != std::string::npos;
+            });
+        EXPECT_EQ(n, 1) << c.file;
+    }
+    EXPECT_EQ(lines.size(), std::size(cases));
+}
+
 TEST_F(Particles, AnEmbeddedPictureIsUsedWhenNoFileIsBesideIt) {
     h.assets.file("fx/embedded.plist", fixture("particle_embedded.plist"));
     auto* ps = ParticleSystem::create("fx/embedded.plist");
     ASSERT_NE(ps->texture(), nullptr);
     EXPECT_TRUE(ps->texture()->valid());
+}
+
+TEST_F(Particles, ADamagedEmbeddedPictureIsLoggedOnceAndDrawsNothing) {
+    Bytes png = encodePng(solidImage(4, 4, {255, 255, 255, 255}));
+    png.resize(png.size() - 20);  // the image data cut short
+    h.assets.file("fx/cut.plist",
+                  "<plist><dict><key>maxParticles</key><integer>5</integer>"
+                  "<key>emissionRate</key><real>100</real><key>particleLifespan</key><real>1</real>"
+                  "<key>textureImageData</key><data>" +
+                      engine::testing::base64(png) + "</data></dict></plist>");
+    for (int i = 0; i < 3; ++i) {
+        auto* ps = ParticleSystem::create("fx/cut.plist");
+        EXPECT_EQ(ps->texture(), nullptr);
+        scene->addChild(ps);
+    }
+    h.runner.frames(2);
+    EXPECT_TRUE(h.director().lastDrawList().quads().empty());
+    ASSERT_EQ(h.runner.log().lines().size(), 1u);
+    EXPECT_NE(h.runner.log().lines()[0].text.find("\"fx/cut.plist\": the embedded picture"),
+              std::string::npos)
+        << h.runner.log().lines()[0].text;
 }
 
 TEST(SpriteSheets, FramesLoadOnceWithTheirTrimAndRotation) {

@@ -2,7 +2,6 @@
 // empty room layer, no pictures, so each case shows one rule.
 #include <gtest/gtest.h>
 
-#include <string>
 #include <vector>
 
 #include "engine/runner/Director.h"

@@ -1,18 +1,22 @@
 // The game's own native library (libglintwick_native.so) driven the way the
 // host activity drives it, in a JVM under -Xcheck:jni: an OpenGL ES 2 context
 // current on the calling thread, the packaged assets handed over through the
-// host's asset manager, then frames, touches and a lost context.
+// host's asset manager, then frames, touches and a lost context. What it draws
+// is compared with the desktop build's shot of the same frame: the game on the
+// headless runner, drawn offscreen as the headless player's `shot` does (the
+// library keeps its own copy of the engine and the game, hidden inside it).
 
 #include <gtest/gtest.h>
 
-#include <fstream>
-#include <iterator>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "app/AppDelegate.h"
 #include "engine/render/Image.h"
 #include "host/jni/LocalRef.h"
+#include "platform/gles/GlesRenderer.h"
+#include "platform/headless/Runner.h"
 #include "support/Capture.h"
 #include "support/EglContext.h"
 #include "support/JniTest.h"
@@ -27,12 +31,27 @@ constexpr jint kWidth = 960;
 constexpr jint kHeight = 640;
 constexpr jfloat kFrame = 1.0f / 60.0f;
 
-engine::Image readPng(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    const engine::Bytes bytes((std::istreambuf_iterator<char>(in)),
-                              std::istreambuf_iterator<char>());
-    auto image = engine::decodePng(bytes);
-    return image ? *image : engine::Image{};
+// The desktop build's picture of the game `frames` frames after launch.
+engine::Image desktopShot(int frames) {
+    std::string why;
+    auto context = jnitest::EglContext::create(kWidth, kHeight, &why);
+    if (!context) {
+        ADD_FAILURE() << why;
+        return {};
+    }
+    headless::Runner::Options options;
+    options.assetRoot = GLINTWICK_ASSETS;
+    headless::Runner runner(options);
+    AppDelegate& app = glintwick::nativeStartup();
+    app.initGLContextAttrs();
+    app.applicationDidFinishLaunching();
+    runner.frames(frames);
+    engine::DrawList list;
+    runner.director().buildDrawList(list);
+    gles::GlesRenderer renderer(&runner.log());
+    renderer.setFramebufferSize(kWidth, kHeight);
+    renderer.render(list, runner.director().getWinSize());
+    return renderer.readPixels();
 }
 
 struct Difference {
@@ -67,20 +86,20 @@ Difference compare(const engine::Image& a, const engine::Image& b) {
 
 // Drawn like the desktop build drew the same frame: at most a few stray
 // pixels off (rounding of the scaled pictures), and something drawn at all.
-::testing::AssertionResult drawnLike(const engine::Image& frame, const std::string& reference) {
-    const engine::Image expected = readPng(reference);
-    if (expected.width == 0) return ::testing::AssertionFailure() << "no reference " << reference;
+::testing::AssertionResult drawnLike(const engine::Image& frame, const engine::Image& expected) {
     const Difference d = compare(frame, expected);
     if (d.fromBlack < 20 || d.over > 0.002)
-        return ::testing::AssertionFailure() << "mean level " << d.fromBlack << ", " << d.over * 100
-                                             << "% of the pixels off by more than 24 (largest "
-                                             << d.largest << ") from " << reference;
+        return ::testing::AssertionFailure()
+               << "mean level " << d.fromBlack << ", " << d.over * 100
+               << "% of the pixels off by more than 24 (largest " << d.largest << ")";
     return ::testing::AssertionSuccess();
 }
 
 class GameLibraryTest : public jnitest::JniTest {
   protected:
     static void SetUpTestSuite() {
+        title240 = desktopShot(240);
+        title241 = desktopShot(241);
         JNIEnv* e = jnitest::env();
         jnihost::LocalRef<jstring> path(e, e->NewStringUTF(GLINTWICK_GAME_LIBRARY));
         jnitest::callVoid(kDriver, "load", "(Ljava/lang/String;)V", {arg(path.get())});
@@ -129,20 +148,24 @@ class GameLibraryTest : public jnitest::JniTest {
     }
 
     std::unique_ptr<jnitest::EglContext> context;
+    static engine::Image title240, title241;
 };
+
+engine::Image GameLibraryTest::title240;
+engine::Image GameLibraryTest::title241;
 
 TEST_F(GameLibraryTest, DrawsTheTitleScreenAndDrawsOnInANewContext) {
     jnitest::Capture systemLog(2);
     start();
     frames(240);
     const engine::Image title = context->readPixels();
-    EXPECT_TRUE(drawnLike(title, GLINTWICK_REFERENCE_DIR "/title-240.png"));
+    EXPECT_TRUE(drawnLike(title, title240));
 
     // The host lost its EGL context: a new one, the surface again, and on.
     newContext();
     start();
     frames(1);
-    EXPECT_TRUE(drawnLike(context->readPixels(), GLINTWICK_REFERENCE_DIR "/title-241.png"));
+    EXPECT_TRUE(drawnLike(context->readPixels(), title241));
 
     const std::string logged = systemLog.finish();
     EXPECT_EQ(logged.find("W/"), std::string::npos) << logged;  // no picture missing, no GL error

@@ -24,6 +24,7 @@ from glint import art  # noqa: E402,F401  (imports every picture family)
 from glint import sounds  # noqa: E402,F401
 from glint.render import Output, render_svg, write_if_changed  # noqa: E402
 from glint.sheet import compose_svg, pack, sheet_plist  # noqa: E402
+from glint import tools  # noqa: E402
 
 REPO = os.path.dirname(os.path.dirname(HERE))
 
@@ -63,6 +64,18 @@ def main() -> int:
     ap.add_argument("--jobs", type=int, default=os.cpu_count() or 2)
     args = ap.parse_args()
 
+    what = tools.missing(mp3=True, font=True, icons=True)
+    if what:
+        print(f"generate.py: {tools.message(what)}", file=sys.stderr)
+        return 1
+    try:
+        return build(args)
+    except tools.MissingTool as e:
+        print(f"generate.py: {e}", file=sys.stderr)
+        return 1
+
+
+def build(args: argparse.Namespace) -> int:
     out = Output(args.out)
     optimise = not args.fast
 

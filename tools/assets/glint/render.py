@@ -13,6 +13,8 @@ import subprocess
 import tempfile
 import threading
 
+from . import tools
+
 
 def write_if_changed(full: str, data: bytes) -> bool:
     """Write `data` to `full` unless the file already holds exactly those bytes.
@@ -76,7 +78,7 @@ def render_svg(svg: str, width: int, height: int, optimise: bool = True, quantis
         png = os.path.join(tmp, "out.png")
         with open(src, "w", encoding="utf-8") as f:
             f.write(svg)
-        subprocess.run(
+        tools.run(
             ["rsvg-convert", "--format=png", f"--width={width}", f"--height={height}", "-o", png, src],
             check=True,
         )
@@ -85,7 +87,7 @@ def render_svg(svg: str, width: int, height: int, optimise: bool = True, quantis
             # When a picture cannot keep that quality in 256 colours pngquant
             # says so (exit 99) and the full-colour picture is kept.
             q = os.path.join(tmp, "q.png")
-            done = subprocess.run(
+            done = tools.run(
                 ["pngquant", "--quality=85-98", "--speed=1", "--strip", "--force", "--output", q, png],
                 check=False,
             )
@@ -94,8 +96,8 @@ def render_svg(svg: str, width: int, height: int, optimise: bool = True, quantis
             elif done.returncode != 99:
                 raise subprocess.CalledProcessError(done.returncode, done.args)
         if optimise:
-            subprocess.run(["optipng", "-quiet", "-o2", "-strip", "all", png], check=True)
+            tools.run(["optipng", "-quiet", "-o2", "-strip", "all", png], check=True)
         else:
-            subprocess.run(["optipng", "-quiet", "-o0", "-strip", "all", png], check=True)
+            tools.run(["optipng", "-quiet", "-o0", "-strip", "all", png], check=True)
         with open(png, "rb") as f:
             return f.read()

@@ -13,9 +13,10 @@ import math
 import os
 import random
 import struct
-import subprocess
 import wave
 from functools import lru_cache
+
+from . import tools
 
 RATE = 44100
 TAU = 2.0 * math.pi
@@ -210,7 +211,7 @@ def sox_process(work: str, pcm: bytes, channels: int, out_name: str, effects: li
     dst = os.path.join(work, out_name)
     with open(src, "wb") as f:
         f.write(pcm)
-    subprocess.run(
+    tools.run(
         ["sox", "-R", "-D", "-t", "raw", "-r", str(RATE), "-e", "signed", "-b", "16", "-c", str(channels), src,
          *out_args, dst, *effects],
         check=True,

@@ -317,3 +317,112 @@ class SharedToolPicturesTest(unittest.TestCase):
 
     def test_spraying_shower_keeps_its_size(self):
         self.assertEqual(size("bedroom scene/cracks/spray/shower1.png"), size("bedroom scene/cracks/spray/shower2.png"))
+
+
+class PoolPicturesTest(unittest.TestCase):
+    """The pool area's own pictures against where the room places them."""
+
+    def test_every_pool_picture_exists(self):
+        rels = ["pool cleaning scene/bg/sky.png", "pool cleaning scene/bg/bg.png", "pool cleaning scene/dirt/dirt.png",
+                "pool cleaning scene/pool water/1.png", "pool cleaning scene/pool water/2.png",
+                "pool cleaning scene/pool water/waterpipe.png", "pool cleaning scene/water moter/motor.png",
+                "pool cleaning scene/water moter/walve.png", "pool cleaning scene/web/1.png",
+                "pool cleaning scene/dirt/brush.png", "pool cleaning scene/grass machine/machine.png",
+                "pool cleaning scene/grass machine/grass.png", "pool cleaning scene/buttons/grid.png"]
+        rels += [f"pool cleaning scene/bg/{i}.png" for i in (1, 2, 3)]
+        rels += [f"pool cleaning scene/buttons/{n}.png" for n in ("cracks", "fungus", "dirt", "web", "grass-machine")]
+        rels += [f"pool cleaning scene/pop up/{n}.png" for n in ("dirt", "grass", "fungus", "crack")]
+        rels += [f"pool cleaning scene/fungus/{i}.png" for i in range(1, 10)]
+        rels += [f"pool cleaning scene/mirror cracks/{i}.png" for i in range(1, 5)]
+        for rel in rels:
+            with self.subTest(rel):
+                self.assertTrue(os.path.isfile(asset(rel)))
+
+    def test_tray_is_against_the_left_edge_when_in_and_off_the_canvas_when_out(self):
+        w, h = size("pool cleaning scene/buttons/grid.png")
+        self.assertGreaterEqual(42.25 - w / 2, 0)
+        self.assertLessEqual(42.25 - w / 2, 5)
+        self.assertLessEqual(-57.75 + w / 2, 0)
+        self.assertTrue(300 - h / 2 >= 0 and 300 + h / 2 <= 640)
+
+    def test_buttons_sit_on_the_tray_apart(self):
+        tw, th = size("pool cleaning scene/buttons/grid.png")
+        spans = []
+        for name, (x, y) in {"cracks": (38.87, 379), "fungus": (37.18, 306), "dirt": (39.72, 222),
+                             "web": (40.56, 142), "grass-machine": (38.87, 60)}.items():
+            w, h = size(f"pool cleaning scene/buttons/{name}.png")
+            with self.subTest(name):
+                self.assertTrue(x - w / 2 >= 0 and x + w / 2 <= tw and y - h / 2 >= 0 and y + h / 2 <= th)
+                self.assertGreaterEqual(min(w, h), 60, "big enough for a small finger")
+            spans.append((y - h / 2, y + h / 2))
+        spans.sort()
+        for (_, top), (bottom, _) in zip(spans, spans[1:]):
+            self.assertLess(top, bottom)
+
+    def test_popups_stand_inside_the_top_left_corner(self):
+        for name in ("dirt", "grass", "fungus"):
+            w, h = size(f"pool cleaning scene/pop up/{name}.png")
+            with self.subTest(name):
+                self.assertGreaterEqual(65.83 - w / 2, 0)
+                self.assertLessEqual(530 + h / 2, 640)
+
+    def test_water_at_scale_053_covers_the_pool_and_both_layers_match(self):
+        w, h = size("pool cleaning scene/pool water/1.png")
+        self.assertEqual(size("pool cleaning scene/pool water/2.png"), (w, h))
+        self.assertAlmostEqual(w * 0.53, 477, delta=1)
+        self.assertAlmostEqual(h * 0.53, 175, delta=1)
+
+    def test_scrubbing_dirt_brush_holds_its_tip_on_the_spot(self):
+        # Anchor (0.55, 1), tip (54.37, 27), set 270 above a spot that is 40 x 20.
+        w, h = size("pool cleaning scene/dirt/brush.png")
+        dx, dy = 54.37 - 0.55 * w, 270 - h + 27
+        self.assertTrue(abs(dx) < 20 and abs(dy) < 10, (dx, dy))
+
+    def test_the_pipes_mouth_is_where_the_jet_starts(self):
+        w, h = size("pool cleaning scene/pool water/waterpipe.png")
+        self.assertAlmostEqual(210.42 + w / 2, 230.42, delta=3)
+
+    def test_the_valve_stands_on_the_canvas(self):
+        w, h = size("pool cleaning scene/water moter/walve.png")
+        self.assertLessEqual(939.72 + w / 2, 960)
+        self.assertGreaterEqual(min(w, h), 40)
+
+
+class BathroomPicturesTest(unittest.TestCase):
+    """The bathroom's own pictures, sized for where the room places them."""
+
+    PICTURES = ["bathroom/bg.png", "bathroom/dirt/dirt.png", "bathroom/rug.png", "bathroom/waste/bin.png",
+                "bathroom/waste/cap.png", "bathroom/water layers/1.png", "bathroom/water-for-sink.png",
+                "bathroom/water-for-tub.png", "bathroom/tap.png", "bathroom/tap-2.png", "bathroom/pop up/dirt.png",
+                "bathroom/pop up/dust.png", "bathroom/pop up/crack.png", "bathroom/animation.png"] + [
+        f"bathroom/{family}/{i}.png" for family, n in (("waste", 9), ("cracks", 3), ("paint", 3), ("dust", 3),
+                                                          ("things", 5)) for i in range(1, n + 1)]
+    WASTE_AT = [(231, 35), (316, 113), (330, 40), (460, 22), (456, 118), (590, 57), (671, 96), (566, 136), (705, 40)]
+    BIN_AT = (481, 188)
+
+    def test_every_picture_and_the_flow_sheet_exist(self):
+        for rel in self.PICTURES + ["bathroom/animation.plist"]:
+            with self.subTest(rel):
+                self.assertTrue(os.path.isfile(asset(rel)), rel)
+        frames = plistlib.loads(read("bathroom/animation.plist"))["frames"]
+        self.assertEqual(sorted(frames), ["t1.png", "t2.png", "t3.png"])
+
+    def test_room_and_overlay_cover_what_they_should(self):
+        self.assertEqual(size("bathroom/bg.png"), (960, 640))
+        w, h = size("bathroom/dirt/dirt.png")  # centred at (479.15, 107): the floor below the wall
+        self.assertTrue(479.15 - w / 2 >= 0 and 479.15 + w / 2 <= 960 and 107 - h / 2 >= 0)
+
+    def test_no_waste_piece_touches_the_bin_before_it_is_carried(self):
+        bw, bh = size("bathroom/waste/bin.png")
+        bx0, bx1, by0, by1 = self.BIN_AT[0] - bw / 2, self.BIN_AT[0] + bw / 2, self.BIN_AT[1] - bh / 2, self.BIN_AT[1] + bh / 2
+        for i, (x, y) in enumerate(self.WASTE_AT, 1):
+            w, h = size(f"bathroom/waste/{i}.png")
+            with self.subTest(piece=i):
+                apart = x + w / 2 < bx0 or x - w / 2 > bx1 or y + h / 2 < by0 or y - h / 2 > by1
+                self.assertTrue(apart)
+
+    def test_the_lid_sits_on_the_bin_at_its_hinge(self):
+        bw, bh = size("bathroom/waste/bin.png")
+        lw, lh = size("bathroom/waste/cap.png")  # anchor (0, 0.5) at (-0.28, 86) in the bin
+        self.assertAlmostEqual(lw, bw, delta=4)
+        self.assertTrue(bh - 10 <= 86 <= bh)

@@ -134,11 +134,12 @@ for _n, _e in SPARKLES.items():
 
 
 # Water jet from the pool pipe.  The game turns the effect by 270 degrees and
-# sets its gravity to (0, -200); drops leave along the local "down" and are
-# pulled the same way, so the stream keeps its shape however it is turned.
+# sets its gravity to (0, -200); drops leave a few degrees off the local
+# "down" and are pulled along it, so once turned the stream shoots out of the
+# spout to the right, dipping a little towards the water, and spreads as it goes.
 SHOWER = Emitter(
     texture="drop.png", max_particles=220, duration=-1.0, emission_rate=180.0, lifespan=0.9, lifespan_var=0.2,
-    angle=270, angle_var=9, speed=230, speed_var=50, gravity=(0, -200), start_colour=Colour(0.6, 0.85, 1.0, 0.95),
+    angle=263, angle_var=7, speed=250, speed_var=50, gravity=(0, -200), start_colour=Colour(0.6, 0.85, 1.0, 0.95),
     start_colour_var=Colour(0.1, 0.08, 0.0, 0.05), finish_colour=Colour(0.75, 0.92, 1.0, 0.15), start_size=18,
     start_size_var=6, finish_size=11, finish_size_var=4, source=(0.0, 0.0), source_var=(6, 3),
     blend_destination=BLEND_ONE_MINUS_SRC_ALPHA,
