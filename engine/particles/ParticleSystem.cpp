@@ -53,8 +53,11 @@ ParticleSystem* ParticleSystem::create(const std::string& plistPath) {
             const std::string key = plistPath + "#texture";
             if (d->textureCache().contains(key)) {
                 ps->texture_ = d->textureCache().get(key);
-            } else if (auto img = decodePng(config->textureImageData)) {
+            } else if (std::string why; auto img = decodePng(config->textureImageData, &why)) {
                 ps->texture_ = d->textureCache().addImage(key, std::move(*img));
+            } else {
+                d->logOnce("engine: particle definition \"" + plistPath +
+                           "\": the embedded picture is damaged (" + why + ")");
             }
         } else if (!config->textureFileName.empty()) {
             ps->texture_ = d->textureCache().get(dir + config->textureFileName);  // logs once

@@ -1,6 +1,7 @@
 #include "engine/render/Image.h"
 
 #include <png.h>
+#include <zlib.h>
 
 #include <cstring>
 
@@ -13,6 +14,27 @@ std::uint32_t readBigEndian32(const std::uint8_t* p) {
     return (std::uint32_t{p[0]} << 24) | (std::uint32_t{p[1]} << 16) | (std::uint32_t{p[2]} << 8) |
            std::uint32_t{p[3]};
 }
+
+// Whether PNG allows this bit depth for this colour type.
+bool validDepth(int colourType, int depth) {
+    switch (colourType) {
+        case 0:
+            return depth == 1 || depth == 2 || depth == 4 || depth == 8 || depth == 16;
+        case 3:
+            return depth == 1 || depth == 2 || depth == 4 || depth == 8;
+        case 2:
+        case 4:
+        case 6:
+            return depth == 8 || depth == 16;
+        default:
+            return false;
+    }
+}
+
+bool isLetter(std::uint8_t c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+}
+
 }  // namespace
 
 std::optional<std::pair<int, int>> readPngSize(const Bytes& data) {
@@ -23,6 +45,61 @@ std::optional<std::pair<int, int>> readPngSize(const Bytes& data) {
     const std::uint32_t h = readBigEndian32(data.data() + 20);
     if (w == 0 || h == 0 || w > kMaxImageSide || h > kMaxImageSide) return std::nullopt;
     return std::make_pair(static_cast<int>(w), static_cast<int>(h));
+}
+
+bool checkPng(const Bytes& data, std::string* error) {
+    auto fail = [&](const std::string& why) {
+        if (error) *error = why;
+        return false;
+    };
+    if (!readPngSize(data)) return fail("not a PNG, or its dimensions are out of range");
+    const std::uint8_t* const p = data.data();
+    const std::size_t size = data.size();
+    int colourType = 0;
+    bool palette = false, imageData = false;
+    for (std::size_t at = 8; at < size;) {
+        // The decoder reads on only to the end of the image data, so once
+        // there is some, whatever follows that is no IDAT chunk is not read.
+        if (imageData && (size - at < 8 || std::memcmp(p + at + 4, "IDAT", 4) != 0)) return true;
+        if (size - at < 12) return fail("the file ends inside a chunk");
+        const std::uint32_t length = readBigEndian32(p + at);
+        const std::uint8_t* type = p + at + 4;
+        if (length > 0x7fffffffu || size - at - 12 < length)
+            return fail("the file ends inside a chunk");
+        if (!isLetter(type[0]) || !isLetter(type[1]) || !isLetter(type[2]) || !isLetter(type[3]))
+            return fail("a chunk has an invalid type");
+        const std::string name(reinterpret_cast<const char*>(type), 4);
+        const std::uint8_t* body = type + 4;
+        // It skips a damaged ancillary chunk; a damaged critical one is fatal.
+        const bool critical = type[0] <= 'Z';
+        if (critical &&
+            crc32(crc32(0, nullptr, 0), type, length + 4) != readBigEndian32(body + length))
+            return fail("the " + name + " chunk fails its CRC check");
+        if ((at == 8) != (name == "IHDR"))
+            return fail("IHDR is not the first chunk, or not the only one");
+        if (name == "IHDR") {
+            if (length != 13) return fail("IHDR has the wrong length");
+            colourType = body[9];
+            if (!validDepth(colourType, body[8]))
+                return fail("IHDR gives a colour type and depth PNG does not allow");
+            if (body[10] != 0 || body[11] != 0 || body[12] > 1)
+                return fail("IHDR names an unknown compression, filter or interlace method");
+        } else if (name == "PLTE") {
+            if (palette) return fail("PLTE comes twice");
+            if (colourType == 3 && (length == 0 || length % 3 != 0 || length > 3 * 256))
+                return fail("PLTE has the wrong length");
+            palette = true;
+        } else if (name == "IDAT") {
+            if (colourType == 3 && !palette) return fail("a palette picture has no PLTE");
+            imageData = true;
+        } else if (name == "IEND") {
+            return fail("the file has no image data");
+        } else if (critical) {
+            return fail("unknown critical chunk " + name);
+        }
+        at += 12 + static_cast<std::size_t>(length);
+    }
+    return imageData ? true : fail("the file has no image data");
 }
 
 std::optional<Image> decodePng(const Bytes& data, std::string* error) {

@@ -23,6 +23,14 @@ inline constexpr int kMaxImageSide = 8192;
 // Reads width and height from a PNG header without decoding it.
 std::optional<std::pair<int, int>> readPngSize(const Bytes& data);
 
+// Checks a PNG's body without decoding it: the chunk layout and the CRC of
+// every critical chunk, up to the end of the image data, as the decoder reads
+// them. Any byte changed or lost in the file is found; what it refuses, the
+// decoder refuses too (`error` then says why). A picture whose checksums are
+// all right but whose compressed data is wrong, which only a faulty encoder
+// writes, is left to the decoder. Costs a CRC pass over the file.
+bool checkPng(const Bytes& data, std::string* error = nullptr);
+
 // Decodes a PNG (any colour type and depth) to RGBA8. Returns nullopt on a
 // damaged file or one with absurd dimensions; `error` then says why.
 std::optional<Image> decodePng(const Bytes& data, std::string* error = nullptr);

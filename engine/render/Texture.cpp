@@ -69,11 +69,14 @@ Ref<Texture> TextureCache::get(const std::string& path) {
     }
     if (!bytes) {
         if (log_) log_->debug("engine: picture not found: \"" + path + "\"");
-    } else if (auto size = readPngSize(*bytes)) {
+    } else if (std::string why; checkPng(*bytes, &why)) {
+        const auto size = readPngSize(*bytes);
         w = size->first;
         h = size->second;
-    } else {
-        if (log_) log_->debug("engine: picture is damaged or not a PNG: \"" + path + "\"");
+    } else if (log_) {
+        // The whole file is checked now, not when a renderer first decodes it,
+        // so every backend, the headless one too, reports the same pictures.
+        log_->debug("engine: picture is damaged or not a PNG: \"" + path + "\" (" + why + ")");
     }
     Ref<Texture> tex(w > 0 ? new Texture(path, w, h, std::move(*bytes))
                            : new Texture(path, 0, 0, nullptr));

@@ -29,6 +29,8 @@ class Runner {
         // screen pixels (a platform that delivers them through its own input
         // path).
         std::function<void(engine::TouchPhase, int id, engine::Vec2 screen)> touchSink;
+        // Read instead of `assetRoot` when set (a source the caller keeps alive).
+        const engine::AssetSource* assets = nullptr;
     };
     Runner();
     explicit Runner(const Options& options);

@@ -31,13 +31,14 @@ void ScriptRecorder::touch(engine::TouchPhase phase, engine::Vec2 design, std::u
     std::snprintf(buf, sizeof buf, "%s %.2f %.2f", verb, static_cast<double>(design.x),
                   static_cast<double>(design.y));
     std::string text = buf;
-    if (id != 0) text += " " + std::to_string(id);
+    if (id != 0) text.append(" ").append(std::to_string(id));
     line(frame, text);
 }
 
 void ScriptRecorder::keyReleased(engine::KeyCode code, std::uint64_t frame) {
-    line(frame, code == engine::KeyCode::Back ? std::string("key back")
-                                              : "key " + std::to_string(static_cast<int>(code)));
+    line(frame, code == engine::KeyCode::Back
+                    ? std::string("key back")
+                    : std::string("key ").append(std::to_string(static_cast<int>(code))));
 }
 
 void ScriptRecorder::background(std::uint64_t frame) {

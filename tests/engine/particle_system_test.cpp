@@ -6,7 +6,9 @@
 
 #include "TestSupport.h"
 #include "engine/particles/ParticleSystem.h"
+#include "engine/render/Image.h"
 #include "engine/scene/Sprite.h"
+#include "plist_fixtures.h"
 
 using namespace engine;
 
@@ -98,7 +100,7 @@ TEST_F(Particles, GravityPullsAndTheSameSeedGivesTheSameBurst) {
         Vec2 g;
     };
     for (const Pull c : {Pull{{0, -200}}, Pull{{0, 120}}, Pull{{-90, 0}}, Pull{{60, -60}}}) {
-        SCOPED_TRACE(testing::Message() << "gravity " << c.g.x << ", " << c.g.y);
+        SCOPED_TRACE(::testing::Message() << "gravity " << c.g.x << ", " << c.g.y);
         h.assets.file("fx/still.plist",
                       "<plist><dict>"
                       "<key>maxParticles</key><integer>1</integer>"
@@ -202,6 +204,27 @@ TEST_F(Particles, AnEmbeddedPictureIsUsedWhenNoFileIsBesideIt) {
     auto* ps = ParticleSystem::create("fx/embedded.plist");
     ASSERT_NE(ps->texture(), nullptr);
     EXPECT_TRUE(ps->texture()->valid());
+}
+
+TEST_F(Particles, ADamagedEmbeddedPictureIsLoggedOnceAndDrawsNothing) {
+    Bytes png = encodePng(solidImage(4, 4, {255, 255, 255, 255}));
+    png.resize(png.size() - 20);  // the image data cut short
+    h.assets.file("fx/cut.plist",
+                  "<plist><dict><key>maxParticles</key><integer>5</integer>"
+                  "<key>emissionRate</key><real>100</real><key>particleLifespan</key><real>1</real>"
+                  "<key>textureImageData</key><data>" +
+                      engine::testing::base64(png) + "</data></dict></plist>");
+    for (int i = 0; i < 3; ++i) {
+        auto* ps = ParticleSystem::create("fx/cut.plist");
+        EXPECT_EQ(ps->texture(), nullptr);
+        scene->addChild(ps);
+    }
+    h.runner.frames(2);
+    EXPECT_TRUE(h.director().lastDrawList().quads().empty());
+    ASSERT_EQ(h.runner.log().lines().size(), 1u);
+    EXPECT_NE(h.runner.log().lines()[0].text.find("\"fx/cut.plist\": the embedded picture"),
+              std::string::npos)
+        << h.runner.log().lines()[0].text;
 }
 
 TEST(SpriteSheets, FramesLoadOnceWithTheirTrimAndRotation) {

@@ -32,6 +32,11 @@ const std::map<std::string, std::pair<int, int>> kFamilies = {
     {"reception scene/spots/%d.png", {1, 3}},
     {"reception scene/items 2/%d.png", {1, 10}},
     {"reception scene/items/%d.png", {1, 10}},
+    {"laundry scene/cloths/dirty cloths/%d.png", {1, 6}},
+    {"laundry scene/cloths/clean cloths/%d.png", {1, 6}},
+    {"laundry scene/cloths/cloths for machine/dirty/%d.png", {1, 6}},
+    {"laundry scene/dry scene/cloths/%d.png", {1, 6}},
+    {"laundry scene/dry scene/cloth clips/%d.png", {1, 6}},
     {"pool cleaning scene/fungus/%d.png", {1, 9}},
     {"pool cleaning scene/mirror cracks/%d.png", {1, 4}},
     {"bedroom scene/paint splash/%d.png", {1, 2}},
@@ -41,19 +46,24 @@ const std::map<std::string, std::pair<int, int>> kFamilies = {
     {"bedroom scene/waste/%d.png", {1, 8}},
     {"bedroom scene/pillow/%d.png", {1, 5}},
     {"bedroom scene/cracks/%d.png", {1, 4}},
+    {"bathroom/waste/%d.png", {1, 9}},
+    {"bathroom/cracks/%d.png", {1, 3}},
+    {"bathroom/paint/%d.png", {1, 3}},
+    {"bathroom/dust/%d.png", {1, 3}},
+    {"bathroom/things/%d.png", {1, 5}},
 };
 
-// Assets of rooms that are not built yet: allowed to be unused until then.
-const std::vector<std::string> kWaitingForTheirRoom = {
-    "bathroom/",
-    "laundry scene/",
-    "bedroom scene/web/3.png",  // the bathroom's second cobweb
-    "sounds/tools_picked.mp3",
-    "sounds/tool_back_to_place.mp3",
-    "sounds/wahmachine.mp3",
-    "sounds/sparkle.wav",
-    "sounds/shower.wav",
-    "sounds/metal_bin_lid_close.mp3",
+// Frame names the code looks up in a sprite sheet it loads, not files: the
+// sheet, and the numbers of a numbered family ({0, 0} for a single name).
+struct SheetFrames {
+    std::string sheet;
+    std::pair<int, int> numbers;
+};
+const std::map<std::string, SheetFrames> kSheetFrames = {
+    {"t1.png", {"bathroom/animation.plist", {0, 0}}},
+    {"t%d.png", {"bathroom/animation.plist", {1, 3}}},
+    {"powder1.png", {"laundry scene/animation.plist", {0, 0}}},
+    {"powder%d.png", {"laundry scene/animation.plist", {1, 2}}},
 };
 
 std::string readFile(const fs::path& p) {
@@ -93,6 +103,7 @@ std::set<std::string> namedByCode(std::vector<std::string>* unknownFamilies) {
             if (!e.is_regular_file()) continue;
             const std::string text = readFile(e.path());
             for (const std::string& path : assetLiterals(text)) {
+                if (kSheetFrames.count(path)) continue;
                 if (path.find('%') == std::string::npos) {
                     out.insert(path);
                     continue;
@@ -174,6 +185,23 @@ TEST(Assets, EveryNamedAssetExistsAndDecodes) {
     for (const std::string& rel : named) checkAsset(rel, used);
 }
 
+TEST(Assets, EveryFrameTheCodeNamesIsInItsSheet) {
+    for (const auto& [name, frames] : kSheetFrames) {
+        SCOPED_TRACE(name);
+        std::string why;
+        const auto root = engine::parsePlist(bytesOf(frames.sheet), &why);
+        ASSERT_TRUE(root.has_value()) << why;
+        const auto sheet = engine::parseSpriteSheet(*root, frames.sheet, &why);
+        ASSERT_TRUE(sheet.has_value()) << why;
+        std::set<std::string> held;
+        for (const auto& frame : sheet->frames) held.insert(frame.name);
+        for (int i = frames.numbers.first; i <= frames.numbers.second; ++i) {
+            const std::string frame = i == 0 ? name : engine::formatIndexed(name, i);
+            EXPECT_TRUE(held.count(frame)) << frame << " is not in " << frames.sheet;
+        }
+    }
+}
+
 TEST(Assets, NothingCommittedIsUnusedAndAllStaysSmall) {
     std::vector<std::string> unknown;
     std::set<std::string> used;
@@ -185,11 +213,8 @@ TEST(Assets, NothingCommittedIsUnusedAndAllStaysSmall) {
         if (!e.is_regular_file()) continue;
         total += e.file_size();
         const std::string rel = fs::relative(e.path(), GLINTWICK_ASSETS).generic_string();
-        if (rel == "LICENSES.md" || used.count(rel)) continue;
-        const bool waiting =
-            std::any_of(kWaitingForTheirRoom.begin(), kWaitingForTheirRoom.end(),
-                        [&](const std::string& p) { return rel.rfind(p, 0) == 0; });
-        EXPECT_TRUE(waiting) << rel << " is not used by any screen";
+        if (rel == "LICENSES.md") continue;
+        EXPECT_TRUE(used.count(rel)) << rel << " is not used by any screen";
     }
     EXPECT_LT(total, 20u * 1024 * 1024);
 }

@@ -8,6 +8,7 @@
 #include <sstream>
 #include <vector>
 
+#include "CleaningTestSupport.h"
 #include "GameFixture.h"
 #include "app/HeadlessPlayer.h"
 #include "engine/core/Format.h"
@@ -26,15 +27,9 @@ namespace {
 constexpr const char* kPick = "sounds/tools_picked.mp3";
 constexpr const char* kSparkle = "sounds/sparkle.wav";
 
-std::vector<Ref<Sprite>> snapshot(const SpriteList& list) {
-    std::vector<Ref<Sprite>> out;
-    for (Sprite* s : list) out.emplace_back(s);
-    return out;
-}
-
-Vec2 centre(const Rect& r) {
-    return {r.midX(), r.midY()};
-}
+using cleaningtest::centre;
+using cleaningtest::fingerForTip;
+using cleaningtest::snapshot;
 
 struct Reception : GameFixture {
     ReceptionScene* room = nullptr;
@@ -47,36 +42,15 @@ struct Reception : GameFixture {
     }
 
     std::size_t sounds(const char* path) { return runner.audio().countEffect(path); }
-    // The room's sparkle effect, found by its name.
-    engine::ParticleSystem* sparkles() const {
-        for (const auto& child : room->getChildren())
-            if (child->getName() == "sparkles")
-                return dynamic_cast<engine::ParticleSystem*>(child.get());
-        return nullptr;
-    }
+    engine::ParticleSystem* sparkles() const { return cleaningtest::findSparkles(room); }
     void drag(Vec2 from, Vec2 to, int steps = 6) { runner.drag(from.x, from.y, to.x, to.y, steps); }
 
     // A point of `s`'s box that lies in no box of the other stray objects,
     // so a touch there picks `s` alone.
     Vec2 clearPointOf(const Sprite* s) const {
-        const Rect box = s->getBoundingBox();
-        for (int i = 0; i <= 8; ++i)
-            for (int j = 0; j <= 8; ++j) {
-                const Vec2 p{box.minX() + box.size.width * (0.1f + 0.1f * static_cast<float>(i)),
-                             box.minY() + box.size.height * (0.1f + 0.1f * static_cast<float>(j))};
-                bool alone = true;
-                for (const SpriteList* list : {&room->strayItems, &room->strayPieces})
-                    for (const Sprite* other : *list)
-                        if (other != s && other->getBoundingBox().containsPoint(p)) alone = false;
-                if (alone) return p;
-            }
-        ADD_FAILURE() << s->getName() << " has no point of its own";
-        return centre(box);
-    }
-
-    // Where the finger must take a held tool for its tip to land on `target`.
-    static Vec2 fingerForTip(const cleaning::Tool& tool, Vec2 target) {
-        return target - (cleaning::tipPoint(tool) - tool.sprite->getPosition());
+        return cleaningtest::clearPointOf(s, [this, s](Vec2 p) {
+            return cleaningtest::inAnotherBox(s, {&room->strayItems, &room->strayPieces}, p);
+        });
     }
     cleaning::Tool dirtTool() {
         return {room->dirtBrush, room->dirtPopup, room->dirtReady, room->dirtBrushTip};
@@ -118,25 +92,14 @@ struct Reception : GameFixture {
     // Picks a rub-out brush, rubs it to and fro over each mark for 56 moves and
     // lets go there.
     void rubAll(Sprite* brush, const SpriteList& marks) {
-        for (const Ref<Sprite>& mark : snapshot(marks)) {
-            const Vec2 m = mark->getPosition();
-            const Vec2 grip = centre(brush->getBoundingBox());
-            runner.down(grip.x, grip.y);
-            for (int i = 0; i < 56; ++i) runner.move(m.x + (i % 2 ? 6.0f : -6.0f), m.y);
-            runner.up(m.x, m.y);
-        }
+        cleaningtest::rubEach(runner, brush, marks);
         ASSERT_TRUE(marks.empty());
         runner.advance(1.1);
     }
 
     // Task 5: the web brush's tip onto each cobweb in turn.
     void scrubWebs() {
-        for (int n = 0; n < 2; ++n) {
-            Sprite* web = room->web1->isVisible() ? room->web1 : room->web2;
-            drag(centre(room->webBrush->getBoundingBox()),
-                 fingerForTip(webTool(), web->getPosition()), 4);
-            runner.advance(2.1);
-        }
+        cleaningtest::scrubBothWebs(runner, webTool(), room->web1, room->web2, 2.1);
     }
 };
 

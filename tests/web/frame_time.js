@@ -35,7 +35,7 @@ async function main() {
     for (const [name, route] of Object.entries(SCREENS)) {
       const page = await browser.newPage();
       await page.open(`http://127.0.0.1:${server.address().port}/index.html?script`, { width: 960, height: 690 });
-      await page.waitFor("document.body.classList.contains('running')", 30000, 'the game');
+      await page.waitFor("document.body && document.body.classList.contains('running')", 30000, 'the game');
       // The route's taps go through the page's own script player here: only the frames are timed.
       const r = await page.eval(`(() => {
         const g = Module.glintwick;

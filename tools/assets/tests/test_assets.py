@@ -386,3 +386,43 @@ class PoolPicturesTest(unittest.TestCase):
         w, h = size("pool cleaning scene/water moter/walve.png")
         self.assertLessEqual(939.72 + w / 2, 960)
         self.assertGreaterEqual(min(w, h), 40)
+
+
+class BathroomPicturesTest(unittest.TestCase):
+    """The bathroom's own pictures, sized for where the room places them."""
+
+    PICTURES = ["bathroom/bg.png", "bathroom/dirt/dirt.png", "bathroom/rug.png", "bathroom/waste/bin.png",
+                "bathroom/waste/cap.png", "bathroom/water layers/1.png", "bathroom/water-for-sink.png",
+                "bathroom/water-for-tub.png", "bathroom/tap.png", "bathroom/tap-2.png", "bathroom/pop up/dirt.png",
+                "bathroom/pop up/dust.png", "bathroom/pop up/crack.png", "bathroom/animation.png"] + [
+        f"bathroom/{family}/{i}.png" for family, n in (("waste", 9), ("cracks", 3), ("paint", 3), ("dust", 3),
+                                                          ("things", 5)) for i in range(1, n + 1)]
+    WASTE_AT = [(231, 35), (316, 113), (330, 40), (460, 22), (456, 118), (590, 57), (671, 96), (566, 136), (705, 40)]
+    BIN_AT = (481, 188)
+
+    def test_every_picture_and_the_flow_sheet_exist(self):
+        for rel in self.PICTURES + ["bathroom/animation.plist"]:
+            with self.subTest(rel):
+                self.assertTrue(os.path.isfile(asset(rel)), rel)
+        frames = plistlib.loads(read("bathroom/animation.plist"))["frames"]
+        self.assertEqual(sorted(frames), ["t1.png", "t2.png", "t3.png"])
+
+    def test_room_and_overlay_cover_what_they_should(self):
+        self.assertEqual(size("bathroom/bg.png"), (960, 640))
+        w, h = size("bathroom/dirt/dirt.png")  # centred at (479.15, 107): the floor below the wall
+        self.assertTrue(479.15 - w / 2 >= 0 and 479.15 + w / 2 <= 960 and 107 - h / 2 >= 0)
+
+    def test_no_waste_piece_touches_the_bin_before_it_is_carried(self):
+        bw, bh = size("bathroom/waste/bin.png")
+        bx0, bx1, by0, by1 = self.BIN_AT[0] - bw / 2, self.BIN_AT[0] + bw / 2, self.BIN_AT[1] - bh / 2, self.BIN_AT[1] + bh / 2
+        for i, (x, y) in enumerate(self.WASTE_AT, 1):
+            w, h = size(f"bathroom/waste/{i}.png")
+            with self.subTest(piece=i):
+                apart = x + w / 2 < bx0 or x - w / 2 > bx1 or y + h / 2 < by0 or y - h / 2 > by1
+                self.assertTrue(apart)
+
+    def test_the_lid_sits_on_the_bin_at_its_hinge(self):
+        bw, bh = size("bathroom/waste/bin.png")
+        lw, lh = size("bathroom/waste/cap.png")  # anchor (0, 0.5) at (-0.28, 86) in the bin
+        self.assertAlmostEqual(lw, bw, delta=4)
+        self.assertTrue(bh - 10 <= 86 <= bh)

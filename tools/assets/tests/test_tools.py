@@ -53,3 +53,51 @@ class MissingProgramTest(unittest.TestCase):
 
 if __name__ == "__main__":
     unittest.main()
+
+
+class InstallDepsNodeTest(unittest.TestCase):
+    """npm is installed from Debian only beside Debian's own node."""
+
+    def run_install_deps(self, node_version: str):
+        with tempfile.TemporaryDirectory() as tmp:
+            bin_dir = os.path.join(tmp, "bin")
+            os.mkdir(bin_dir)
+            path_without("npm", bin_dir)
+            calls = os.path.join(tmp, "apt-get calls")
+            fakes = {
+                # Every package is installed; nodejs at `node_version`.
+                "dpkg-query": f"""case "$*" in *Version*) echo '{node_version}' ;;
+                                 *) echo 'install ok installed' ;; esac""",
+                "apt-cache": "echo '    nodejs | 18.20.4+dfsg-1~deb12u2 | http://deb.debian.org/debian bookworm/main'",
+                "apt-get": f'echo "$*" >> "{calls}"',
+                "id": "echo 0",
+            }
+            for name, body in fakes.items():
+                fake = os.path.join(bin_dir, name)
+                if os.path.lexists(fake):
+                    os.remove(fake)
+                with open(fake, "w") as f:
+                    f.write("#!/bin/sh\n" + body + "\n")
+                os.chmod(fake, 0o755)
+            done = subprocess.run([os.path.join(REPO, "scripts", "install-deps")], env={"PATH": bin_dir},
+                                  capture_output=True, text=True, timeout=60)
+            asked = ""
+            if os.path.exists(calls):
+                with open(calls) as f:
+                    asked = f.read()
+            return done, asked
+
+    def test_a_node_from_elsewhere_is_left_alone(self):
+        done, asked = self.run_install_deps("20.20.2-1nodesource1")
+        self.assertEqual(done.returncode, 1)
+        self.assertEqual(asked, "", "apt-get is not asked for anything")
+        self.assertEqual(len(done.stderr.splitlines()), 1, done.stderr)
+        self.assertIn("npm is missing", done.stderr)
+
+    def test_beside_debians_node_npm_is_installed(self):
+        done, asked = self.run_install_deps("18.20.4+dfsg-1~deb12u2")
+        self.assertIn("install", asked)
+        self.assertIn(" npm", asked)
+        # The fake apt-get installs nothing, which is said in one line.
+        self.assertEqual(done.returncode, 1)
+        self.assertIn("still missing after apt-get: npm", done.stderr)
