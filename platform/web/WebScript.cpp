@@ -5,6 +5,7 @@
 #include <set>
 
 #include "app/AppDelegate.h"
+#include "app/ScriptCommand.h"
 #include "platform/web/WebPlatform.h"
 
 // A touch as the browser would deliver it: a DOM touch event on the canvas at
@@ -141,13 +142,11 @@ WebScript::~WebScript() = default;
 bool WebScript::line(const std::string& text, std::string& output, std::string& error) {
     std::string why;
     const bool ok = player_->execute(text, &why);
-    if (ok) {
-        // `host answer` lines also override the simulated host's own answer.
-        std::istringstream in(text.substr(0, text.find('#')));
-        std::string cmd, verb, method;
-        in >> cmd >> verb >> method;
-        if (cmd == "host" && verb == "answer") host_->answered(method);
-    }
+    glintwick::ScriptCommand command;
+    // `host answer` lines also override the simulated host's own answer.
+    if (ok && glintwick::parseScriptLine(text, command, nullptr) &&
+        command.kind == glintwick::ScriptCommand::Kind::HostAnswer)
+        host_->answered(command.text);
     // Everything printed since the last line: the start-up, and what touches
     // delivered by the browser in between made the game do.
     output = out_.str();

@@ -148,7 +148,7 @@ if (!findChromium()) {
   });
   after(async () => {
     if (browser) await browser.close();
-    if (server) server.close();
+    if (server) { server.closeAllConnections(); server.close(); }
   });
 
   test('the page as a player meets it: banner, back key, quit dialogue, store address, a click', async () => {

@@ -32,7 +32,8 @@ class Browser {
     ];
     // Chromium's sandbox refuses to run as root; only then is it turned off.
     if (process.getuid && process.getuid() === 0) args.unshift('--no-sandbox');
-    const child = spawn(exe, args, { stdio: ['ignore', 'ignore', 'pipe', 'pipe', 'pipe'] });
+    // Its own process group, so that closing ends its helper processes too.
+    const child = spawn(exe, args, { stdio: ['ignore', 'ignore', 'pipe', 'pipe', 'pipe'], detached: true });
     let stderr = '';
     child.stderr.on('data', (d) => { stderr += d; if (stderr.length > 20000) stderr = stderr.slice(-10000); });
     const b = new Browser(child, profile);
@@ -92,8 +93,11 @@ class Browser {
 
   async close() {
     try { await Promise.race([this.send('Browser.close'), new Promise((r) => setTimeout(r, 3000))]); } catch (e) { /* gone */ }
-    if (this.child.exitCode === null) this.child.kill('SIGKILL');
+    await Promise.race([this.exited, new Promise((r) => setTimeout(r, 3000))]);
+    // Whatever of the browser is left (helper processes writing the profile).
+    try { process.kill(-this.child.pid, 'SIGKILL'); } catch (e) { /* all gone */ }
     await this.exited;
+    for (const s of [3, 4]) this.child.stdio[s].destroy();
     // Chromium's helper processes may still be writing the profile for a moment.
     fs.rmSync(this.profile, { recursive: true, force: true, maxRetries: 10, retryDelay: 100 });
   }

@@ -58,6 +58,7 @@ async function main() {
     }
   } finally {
     await browser.close();
+    server.closeAllConnections();
     server.close();
   }
 }
