@@ -4,14 +4,17 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <set>
+#include <sstream>
 #include <string>
 
 #include "GameFixture.h"
 #include "Monkey.h"
+#include "app/HeadlessPlayer.h"
 #include "engine/render/Texture.h"
 #include "engine/runner/Transition.h"
 #include "engine/scene/Node.h"
@@ -219,6 +222,31 @@ TEST(AssetFaults, EveryScreenRunsAndTheLogNamesTheBrokenFileOnce) {
             }
         }
     }
+}
+
+}  // namespace
+
+namespace {
+
+// The same seed gives the same game: the monkey's run from the title screen,
+// with every scene change, sound, host call, log line and shown or hidden
+// member the player prints, comes out the same twice; another seed differs.
+std::string monkeyRun(std::uint64_t seed) {
+    LoadingScene::sceneNum = 1;
+    LoadingScene::currentTime = 12.0f;
+    std::ostringstream out;
+    glintwick::HeadlessPlayer player({GLINTWICK_ASSETS, seed}, out);
+    Monkey monkey(player.runner(), seed);
+    while (monkey.events() < 3000) monkey.step();
+    monkey.settle();
+    return out.str();
+}
+
+TEST(Determinism, TheSameSeedPlaysTheSameGame) {
+    const std::string first = monkeyRun(11);
+    EXPECT_GT(std::count(first.begin(), first.end(), '\n'), 100) << first;
+    EXPECT_TRUE(first == monkeyRun(11)) << "two runs of seed 11 differ";
+    EXPECT_FALSE(first == monkeyRun(12)) << "seed 12 plays exactly as seed 11";
 }
 
 }  // namespace
