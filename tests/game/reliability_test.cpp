@@ -189,8 +189,8 @@ void playScreen(headless::Runner& runner, const routes::Route& row, std::uint64_
 
 // With each asset in turn missing, cut to half its length or damaged in its
 // middle, every screen that reads it still runs, and the log names the file
-// exactly once. (Sounds are not read on the headless backend; the desktop's
-// audio backend is where a missing sound shows.)
+// exactly once. (Sounds are not read on the headless backend; a missing or
+// damaged sound, logged once, is the desktop audio backend's test.)
 TEST(AssetFaults, EveryScreenRunsAndTheLogNamesTheBrokenFileOnce) {
     // Which screen reads which file, with everything intact.
     std::map<std::string, std::vector<const routes::Route*>> readers;
