@@ -1,7 +1,6 @@
 // The bedroom on the headless backend with the committed pictures: its
 // set-up, the pictures' fit for play, its edge cases and a playthrough by
 // touches alone, also replayed as the committed headless-player script.
-#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -10,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "CleaningTestSupport.h"
 #include "GameFixture.h"
 #include "app/HeadlessPlayer.h"
 #include "engine/core/Format.h"
@@ -322,16 +322,8 @@ TEST_F(Bedroom, SetUpLaysOutTheRoomWithEveryPicture) {
 // and visibility as the room's layout gives them.
 TEST_F(Bedroom, EveryMemberIsMadeInItsOrderWithItsPictureAndLook) {
     constexpr int kNoTag = engine::Node::kInvalidTag;
-    struct Member {
-        std::string name, picture;
-        int z = 0;
-        int tag = kNoTag;
-        bool shown = true;
-        Vec2 anchor{0.5f, 0.5f};
-        Vec2 scale{1, 1};
-        float rotation = 0;
-    };
-    std::vector<Member> want;
+    using cleaningtest::Look;
+    std::vector<Look> want;
     auto numbered = [&](const char* list, const char* picture, int count, int z, bool tagged,
                         bool shown, Vec2 anchor = {0.5f, 0.5f}, Vec2 scale = {1, 1}) {
         for (int d = 1; d <= count; ++d)
@@ -393,49 +385,25 @@ TEST_F(Bedroom, EveryMemberIsMadeInItsOrderWithItsPictureAndLook) {
         want.push_back({name, picture, 22, kNoTag, false});
     want.push_back({"pointerHand", hand, 22, kNoTag, false, {0.5f, 0.5f}, {1, 1}, 135});
     // The tray's buttons and the two tool tips, in their parents.
-    const std::vector<Member> trayWant = {
+    const std::vector<Look> trayWant = {
         {"cracksButton", "bedroom scene/buttons/cracks.png"},
         {"fungusButton", "bedroom scene/buttons/fungus.png"},
         {"dirtButton", "bedroom scene/buttons/dirt.png"},
         {"webButton", "bedroom scene/buttons/web.png"},
         {"paintButton", "bedroom scene/buttons/paint.png"},
     };
-    const Member dirtTip{"dirtBrushTip", "reception scene/rect.png", 0, kNoTag, false, {0.5f, 0.5f},
-                         {2, 1}};
-    const Member webTip{"webBrushTip", "reception scene/rect.png", 0, kNoTag, false};
+    const Look dirtTip{"dirtBrushTip", "reception scene/rect.png", 0, kNoTag, false, {0.5f, 0.5f},
+                       {2, 1}};
+    const Look webTip{"webBrushTip", "reception scene/rect.png", 0, kNoTag, false};
 
-    // Draw order is z first, then order of making; the sparkle effect (z 20)
-    // is made last and is the only child without a picture.
-    std::stable_sort(want.begin(), want.end(),
-                     [](const Member& a, const Member& b) { return a.z < b.z; });
-    auto check = [](const engine::Node* parent, const std::vector<Member>& members) {
-        std::vector<const Sprite*> sprites;
-        for (const auto& child : parent->getChildren())
-            if (auto* s = dynamic_cast<const Sprite*>(child.get())) sprites.push_back(s);
-        ASSERT_EQ(sprites.size(), members.size()) << parent->getName();
-        for (std::size_t i = 0; i < members.size(); ++i) {
-            const Sprite* s = sprites[i];
-            const Member& m = members[i];
-            SCOPED_TRACE(m.name);
-            EXPECT_EQ(s->getName(), m.name) << "drawn in place " << i;
-            EXPECT_EQ(s->pictureName(), m.picture);
-            EXPECT_EQ(s->getLocalZOrder(), m.z);
-            EXPECT_EQ(s->getTag(), m.tag);
-            EXPECT_EQ(s->isVisible(), m.shown);
-            EXPECT_EQ(s->getAnchorPoint(), m.anchor);
-            // The hands have begun to pulse by the first frame.
-            EXPECT_NEAR(s->getScaleX(), m.scale.x, 0.02f);
-            EXPECT_NEAR(s->getScaleY(), m.scale.y, 0.02f);
-            EXPECT_FLOAT_EQ(s->getRotation(), m.rotation);
-            EXPECT_EQ(s->getOpacity(), 255);
-        }
-    };
-    check(room, want);
-    check(room->tray, trayWant);
-    check(room->dirtBrush, {dirtTip});
-    check(room->webBrush, {webTip});
+    cleaningtest::expectSpritesMadeAs(room, want);
+    cleaningtest::expectSpritesMadeAs(room->tray, trayWant);
+    cleaningtest::expectSpritesMadeAs(room->dirtBrush, {dirtTip});
+    cleaningtest::expectSpritesMadeAs(room->webBrush, {webTip});
+    // The sparkle effect (z-order 20), the one child without a picture, is
+    // drawn over the tray and under the seven members at 22.
     ASSERT_EQ(room->getChildrenCount(), want.size() + 1);
-    EXPECT_EQ(room->getChildren()[want.size() - 7]->getName(), "sparkles") << "above the tools";
+    EXPECT_EQ(room->getChildren()[want.size() - 7]->getName(), "sparkles");
 }
 
 // --- the pictures fit the rules ------------------------------------------------------------
