@@ -310,6 +310,8 @@ TEST_F(Bedroom, SetUpLaysOutTheRoomWithEveryPicture) {
     EXPECT_EQ(room->pointerHand->getLocalZOrder(), 22);
     runner.advance(0.4);
     EXPECT_NEAR(room->pointerHand->getScale(), 0.9f, 0.01f) << "pulsing down to 0.9";
+    for (const Sprite* hand : room->itemHands)
+        EXPECT_NEAR(hand->getScale(), 0.5f, 0.01f) << hand->getName() << " pulsing down to 0.5";
 
     const engine::ParticleSystem* fx = sparkles();
     ASSERT_NE(fx, nullptr);

@@ -685,6 +685,13 @@ TEST_F(Drying, CreateDrySceneLaysTheLineOverTheWashingStage) {
     EXPECT_TRUE(room->pointerHand->isVisible());
     EXPECT_EQ(room->pointerHand->getPosition(), Vec2(256.27f, 125.00f));
     EXPECT_FLOAT_EQ(room->pointerHand->getRotation(), 135);
+    // Every hint hand pulses down to 0.5 and back to 0.7, 0.4 s each way.
+    runner.advance(0.4);
+    for (const SpriteList* hands : {&room->clothHands, &room->clipHands})
+        for (const Sprite* hand : *hands)
+            EXPECT_NEAR(hand->getScale(), 0.5f, 0.01f) << hand->getName();
+    runner.advance(0.4);
+    EXPECT_NEAR(room->clipHands[9]->getScale(), 0.7f, 0.01f);
 }
 
 // The drying stage's sprites come after the washing stage's, in the order
