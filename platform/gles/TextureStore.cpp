@@ -39,29 +39,29 @@ void TextureStore::upload(GpuTexture& t) {
         glGenTextures(1, &t.id);
         glBindTexture(GL_TEXTURE_2D, t.id);
         setSampling(GL_LINEAR);
+        const bool whole = !t.packer && t.pieces.size() == 1;
         glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, t.width, t.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                     t.pixels.data());
-    } else if (t.dirtyTop < t.dirtyBottom) {
+                     whole ? t.pieces.front().pixels.data() : nullptr);
+        t.sent = whole ? 1 : 0;
+    } else {
         glBindTexture(GL_TEXTURE_2D, t.id);
-        const std::size_t offset =
-            static_cast<std::size_t>(t.dirtyTop) * static_cast<std::size_t>(t.width) * 4;
-        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, t.dirtyTop, t.width, t.dirtyBottom - t.dirtyTop,
-                        GL_RGBA, GL_UNSIGNED_BYTE, t.pixels.data() + offset);
     }
-    t.dirtyTop = INT_MAX;
-    t.dirtyBottom = -1;
+    for (; t.sent < t.pieces.size(); ++t.sent) {
+        const Piece& p = t.pieces[t.sent];
+        glTexSubImage2D(GL_TEXTURE_2D, 0, p.x, p.y, p.width, p.height, GL_RGBA, GL_UNSIGNED_BYTE,
+                        p.pixels.data());
+    }
 }
 
 void TextureStore::uploadPending() {
     for (auto& t : textures_)
-        if (t.id == 0 || t.dirtyTop < t.dirtyBottom) upload(t);
+        if (t.id == 0 || t.sent < t.pieces.size()) upload(t);
 }
 
 void TextureStore::forgetGlObjects() {
     for (auto& t : textures_) {
         t.id = 0;
-        t.dirtyTop = INT_MAX;
-        t.dirtyBottom = -1;
+        t.sent = 0;
     }
 }
 
@@ -74,8 +74,6 @@ void TextureStore::deleteGlObjects() {
 int TextureStore::newPage() {
     GpuTexture page;
     page.width = page.height = pageSize_;
-    page.pixels.assign(
-        static_cast<std::size_t>(pageSize_) * static_cast<std::size_t>(pageSize_) * 4, 0);
     page.packer = std::make_unique<SkylinePacker>(pageSize_, pageSize_);
     textures_.push_back(std::move(page));
     return static_cast<int>(textures_.size()) - 1;
@@ -96,9 +94,12 @@ TextureStore::Entry TextureStore::placeOnPage(const engine::Image& image) {
         at = textures_[static_cast<std::size_t>(page)].packer->insert(w, h);
     }
     GpuTexture& t = textures_[static_cast<std::size_t>(page)];
-    blitPremultipliedWithBorder(t.pixels, t.width, t.height, image, at->x + b, at->y + b, b);
-    t.dirtyTop = std::min(t.dirtyTop, at->y);
-    t.dirtyBottom = std::max(t.dirtyBottom, at->y + h);
+    // The picture and its border as one rectangle; the rest of the page is
+    // never sampled, so it is never written.
+    Piece piece{at->x, at->y, w, h, {}};
+    piece.pixels.resize(static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4);
+    blitPremultipliedWithBorder(piece.pixels, w, h, image, b, b, b);
+    t.pieces.push_back(std::move(piece));
     const auto side = static_cast<float>(t.width);
     Entry e;
     e.texture = page;
@@ -116,7 +117,7 @@ TextureStore::Entry TextureStore::place(const engine::Image& image, const std::s
         GpuTexture own;
         own.width = w;
         own.height = h;
-        own.pixels = premultiplied(image);
+        own.pieces.push_back({0, 0, w, h, premultiplied(image)});
         textures_.push_back(std::move(own));
         Entry e;
         e.texture = static_cast<int>(textures_.size()) - 1;

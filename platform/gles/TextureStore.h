@@ -2,7 +2,6 @@
 
 #include <GLES2/gl2.h>
 
-#include <climits>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -21,10 +20,12 @@ namespace gles {
 // Where the renderer's pictures live on the GPU. Each picture is decoded
 // once, premultiplied and packed into an atlas page (with a border of
 // repeated edge pixels) or, when it is too large for a page, given a texture
-// of its own. Every texture keeps its CPU copy, so after a context loss all of
-// them are sent again without asking the engine for pixels; a picture's own
-// decoded pixels are let go once copied. Atlas space is not reused: the
-// picture cache keeps every picture anyway.
+// of its own. A page is made on the GPU without pixels of its own; only the
+// rectangles of the pictures placed on it are sent, each once. Every picture
+// keeps its premultiplied CPU copy (its rectangle, not the whole page), so
+// after a context loss all of them are sent again without asking the engine
+// for pixels; a picture's own decoded pixels are let go once copied. Atlas
+// space is not reused: the picture cache keeps every picture anyway.
 class TextureStore {
   public:
     // Where one picture lives: a texture and the mapping of the picture's own
@@ -46,9 +47,9 @@ class TextureStore {
     // quads sample), placing the picture the first time it is asked for.
     const Entry& resolve(const engine::Texture* texture);
 
-    // Sends what changed since the last call to the GPU: whole textures the
-    // first time (or after a context loss), afterwards only the band of rows
-    // that changed.
+    // Sends what changed since the last call to the GPU: a texture the first
+    // time (or after a context loss) with every picture on it, afterwards only
+    // the rectangles of the pictures placed since.
     void uploadPending();
     GLuint glTexture(int index) const { return textures_[static_cast<std::size_t>(index)].id; }
 
@@ -62,14 +63,18 @@ class TextureStore {
     std::uint64_t bytes() const;
 
   private:
+    // A rectangle of a texture: premultiplied RGBA8, top row first.
+    struct Piece {
+        int x = 0, y = 0, width = 0, height = 0;
+        std::vector<std::uint8_t> pixels;
+    };
     struct GpuTexture {
         GLuint id = 0;
         int width = 0;
         int height = 0;
-        std::vector<std::uint8_t> pixels;       // premultiplied RGBA8, top row first
+        std::vector<Piece> pieces;              // an own texture: one piece, the whole of it
         std::unique_ptr<SkylinePacker> packer;  // atlas pages only
-        int dirtyTop = INT_MAX;                 // rows changed since the last upload
-        int dirtyBottom = -1;
+        std::size_t sent = 0;                   // pieces already on the GPU
     };
 
     Entry place(const engine::Image& image, const std::string& name);
