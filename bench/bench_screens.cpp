@@ -112,6 +112,8 @@ int main(int argc, char** argv) {
         screens.push_back({r.id, r.className});
     }
     auto show = [&](routes::SceneId id) {
+        // A loading screen's full-screen ad would cover the next screen: it closes first.
+        for (int i = 0; i < 600 && platform->host().adOnScreen(); ++i) platform->frame();
         if (id == routes::SceneId::Loading) LoadingScene::sceneNum = 1;
         director.replaceScene(routes::createScene(id));
     };
@@ -123,7 +125,7 @@ int main(int argc, char** argv) {
             const double busiest = b.busiest(kFrames);
             if (visit == 0) {
                 put("first_frame_ms", s.name, first);
-                put("busiest_frame_ms", s.name, std::max(first, busiest));
+                put("busiest_frame_ms", s.name, busiest);  // after the first
                 put("draw_calls", s.name, platform->renderer().lastFrameStats().drawCalls);
                 put("texture_mib", s.name,
                     static_cast<double>(platform->renderer().textureBytes()) / (1 << 20));

@@ -12,6 +12,12 @@ namespace {
 
 std::uint32_t gNextStoreId = 1;
 
+bool fullyOpaque(const engine::Image& image) {
+    for (std::size_t i = 3; i < image.rgba.size(); i += 4)
+        if (image.rgba[i] != 255) return false;
+    return true;
+}
+
 }  // namespace
 
 void setSampling(GLint filter) {
@@ -137,6 +143,7 @@ TextureStore::Entry TextureStore::makeEntry(const engine::Texture& texture) {
         return {};
     }
     Entry e = place(*image, texture.path());
+    e.opaque = fullyOpaque(*image);
     // The page (or own texture) keeps the premultiplied copy from now on.
     texture.dropPixels();
     return e;
@@ -149,6 +156,7 @@ const TextureStore::Entry& TextureStore::resolve(const engine::Texture* texture)
             white.width = white.height = 4;
             white.rgba.assign(4 * 4 * 4, 255);
             Entry e = place(white, "solid colour");
+            e.opaque = true;
             // Every UV lands on the middle of the white square.
             e.u0 += e.su * 0.5f;
             e.v0 += e.sv * 0.5f;

@@ -33,6 +33,7 @@ class TextureStore {
     struct Entry {
         int texture = -1;  // index into the textures; -1: nothing to draw
         float u0 = 0, v0 = 0, su = 1, sv = 1;
+        bool opaque = false;  // every pixel of the picture has full alpha
     };
 
     TextureStore(engine::LogSink* log, int pageSize, int border);
