@@ -70,6 +70,7 @@ void GlesRenderer::draw(const engine::DrawList& list, engine::Size design, bool 
     if (design.width <= 0 || design.height <= 0) return;
     if (!pipeline_->ready()) createGlObjects();
     plan_->build(list, design, *textures_);
+    if (textures_->takeLayoutChanged()) plan_->build(list, design, *textures_);
     execute(design, clear, stats);
 }
 

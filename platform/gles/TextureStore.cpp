@@ -41,10 +41,12 @@ void TextureStore::setMaxTextureSize(int maxTextureSize) {
 
 void TextureStore::upload(GpuTexture& t) {
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-    if (t.id == 0) {
-        glGenTextures(1, &t.id);
+    if (t.id == 0 || t.madeHeight != t.height) {
+        // New, or a page that grew: made again at its size, with every picture on it.
+        if (t.id == 0) glGenTextures(1, &t.id);
         glBindTexture(GL_TEXTURE_2D, t.id);
         setSampling(GL_LINEAR);
+        t.madeHeight = t.height;
         const bool whole = !t.packer && t.pieces.size() == 1;
         glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, t.width, t.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
                      whole ? t.pieces.front().pixels.data() : nullptr);
@@ -61,13 +63,14 @@ void TextureStore::upload(GpuTexture& t) {
 
 void TextureStore::uploadPending() {
     for (auto& t : textures_)
-        if (t.id == 0 || t.sent < t.pieces.size()) upload(t);
+        if (t.id == 0 || t.madeHeight != t.height || t.sent < t.pieces.size()) upload(t);
 }
 
 void TextureStore::forgetGlObjects() {
     for (auto& t : textures_) {
         t.id = 0;
         t.sent = 0;
+        t.madeHeight = 0;
     }
 }
 
@@ -77,9 +80,34 @@ void TextureStore::deleteGlObjects() {
     forgetGlObjects();
 }
 
+// A page's texture is only as tall as its pictures need, in powers of two (so
+// that a picture's UVs scale exactly when it grows) up to the full page.
+void TextureStore::growPage(int page, int bottom) {
+    GpuTexture& t = textures_[static_cast<std::size_t>(page)];
+    if (bottom <= t.height) return;
+    int height = std::min(kMinPageHeight, pageSize_);
+    while (height < bottom && height < pageSize_) height *= 2;
+    height = std::min(height, pageSize_);
+    const float scale = static_cast<float>(t.height) / static_cast<float>(height);
+    for (Entry& e : entries_) {
+        if (e.texture != page) continue;
+        e.v0 *= scale;
+        e.sv *= scale;
+    }
+    t.height = height;
+    layoutChanged_ = true;
+}
+
+bool TextureStore::takeLayoutChanged() {
+    const bool changed = layoutChanged_;
+    layoutChanged_ = false;
+    return changed;
+}
+
 int TextureStore::newPage() {
     GpuTexture page;
-    page.width = page.height = pageSize_;
+    page.width = pageSize_;
+    page.height = 0;
     page.packer = std::make_unique<SkylinePacker>(pageSize_, pageSize_);
     textures_.push_back(std::move(page));
     return static_cast<int>(textures_.size()) - 1;
@@ -106,13 +134,13 @@ TextureStore::Entry TextureStore::placeOnPage(const engine::Image& image) {
     piece.pixels.resize(static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4);
     blitPremultipliedWithBorder(piece.pixels, w, h, image, b, b, b);
     t.pieces.push_back(std::move(piece));
-    const auto side = static_cast<float>(t.width);
+    growPage(page, at->y + h);
     Entry e;
     e.texture = page;
-    e.u0 = static_cast<float>(at->x + b) / side;
-    e.v0 = static_cast<float>(at->y + b) / side;
-    e.su = static_cast<float>(image.width) / side;
-    e.sv = static_cast<float>(image.height) / side;
+    e.u0 = static_cast<float>(at->x + b) / static_cast<float>(t.width);
+    e.v0 = static_cast<float>(at->y + b) / static_cast<float>(t.height);
+    e.su = static_cast<float>(image.width) / static_cast<float>(t.width);
+    e.sv = static_cast<float>(image.height) / static_cast<float>(t.height);
     return e;
 }
 

@@ -20,7 +20,8 @@ namespace gles {
 // Where the renderer's pictures live on the GPU. Each picture is decoded
 // once, premultiplied and packed into an atlas page (with a border of
 // repeated edge pixels) or, when it is too large for a page, given a texture
-// of its own. A page is made on the GPU without pixels of its own; only the
+// of its own. A page is made on the GPU without pixels of its own, only as
+// tall as its pictures need (growing as more are placed); only the
 // rectangles of the pictures placed on it are sent, each once. Every picture
 // keeps its premultiplied CPU copy (its rectangle, not the whole page), so
 // after a context loss all of them are sent again without asking the engine
@@ -52,6 +53,9 @@ class TextureStore {
     // time (or after a context loss) with every picture on it, afterwards only
     // the rectangles of the pictures placed since.
     void uploadPending();
+    // Whether a page grew since the last call: the UVs of entries resolved
+    // before that are out of date, so a frame planned meanwhile is planned again.
+    bool takeLayoutChanged();
     GLuint glTexture(int index) const { return textures_[static_cast<std::size_t>(index)].id; }
 
     // The context is gone: every texture is sent again on the next upload.
@@ -76,12 +80,15 @@ class TextureStore {
         std::vector<Piece> pieces;              // an own texture: one piece, the whole of it
         std::unique_ptr<SkylinePacker> packer;  // atlas pages only
         std::size_t sent = 0;                   // pieces already on the GPU
+        int madeHeight = 0;                     // the height the GL texture was made at
     };
+    static constexpr int kMinPageHeight = 256;
 
     Entry place(const engine::Image& image, const std::string& name);
     Entry placeOnPage(const engine::Image& image);
     Entry makeEntry(const engine::Texture& texture);
     int newPage();
+    void growPage(int page, int bottom);
     static void upload(GpuTexture& t);
 
     engine::LogSink* log_;
@@ -93,6 +100,7 @@ class TextureStore {
     std::vector<Entry> entries_;
     std::vector<GpuTexture> textures_;
     int whiteEntry_ = -1;
+    bool layoutChanged_ = false;
 };
 
 // Linear or nearest sampling, clamped at the edges, for the bound texture.

@@ -198,10 +198,43 @@ TEST_F(RendererTest, BigPicturesGetTexturesOfTheirOwnAndSmallOnesShareAPage) {
     const Image img = draw(list);
     EXPECT_EQ(renderer->atlasPageCount(), 1u);
     EXPECT_EQ(renderer->ownTextureCount(), 1u);
-    EXPECT_EQ(renderer->textureBytes(), 2048ull * 2048 * 4 + 2100ull * 4 * 4);
+    // The page is only as tall as its pictures need: its first 256 rows.
+    EXPECT_EQ(renderer->textureBytes(), 2048ull * 256 * 4 + 2100ull * 4 * 4);
     EXPECT_TRUE(near(at(img, 50, 2), {255, 0, 0, 255}));
     EXPECT_TRUE(near(at(img, 8, 18), {0, 255, 0, 255}));
     EXPECT_TRUE(near(at(img, 28, 18), {0, 0, 255, 255}));
+}
+
+// A page grows taller as pictures are added: pictures placed before still
+// show, whether they were drawn in an earlier frame or earlier in this one.
+TEST_F(RendererTest, PicturesStayInPlaceWhenTheirPageGrows) {
+    auto first = picture("first", solidImage(16, 16, {0, 255, 0, 255}));
+    auto second = picture("second", solidImage(16, 16, {0, 0, 255, 255}));
+    auto tall = picture("tall", solidImage(8, 600, {255, 255, 0, 255}));
+    auto taller = picture("taller", solidImage(8, 1500, {255, 0, 255, 255}));
+    DrawList one;
+    one.addQuad(quad(first.get(), 0, 0, 16, 16));
+    draw(one);
+    const std::uint64_t shortPage = renderer->textureBytes();
+
+    DrawList two;
+    two.addQuad(quad(first.get(), 0, 0, 16, 16));
+    two.addQuad(quad(tall.get(), 100, 0, 8, 100));
+    const Image afterGrowing = draw(two);
+    EXPECT_TRUE(near(at(afterGrowing, 8, 8), {0, 255, 0, 255}));
+    EXPECT_TRUE(near(at(afterGrowing, 104, 50), {255, 255, 0, 255}));
+    EXPECT_GT(renderer->textureBytes(), shortPage);
+
+    DrawList three;
+    three.addQuad(quad(second.get(), 30, 0, 16, 16));
+    three.addQuad(quad(taller.get(), 120, 0, 8, 100));
+    three.addQuad(quad(first.get(), 0, 0, 16, 16));
+    const Image sameFrame = draw(three);
+    EXPECT_TRUE(near(at(sameFrame, 38, 8), {0, 0, 255, 255}));
+    EXPECT_TRUE(near(at(sameFrame, 124, 50), {255, 0, 255, 255}));
+    EXPECT_TRUE(near(at(sameFrame, 8, 8), {0, 255, 0, 255}));
+    EXPECT_EQ(renderer->atlasPageCount(), 1u);
+    EXPECT_EQ(renderer->textureBytes(), 2048ull * 2048 * 4);
 }
 
 TEST_F(RendererTest, QuadsOfLaterCallsComeFromTheirOwnPartOfTheBuffer) {
