@@ -7,6 +7,8 @@
 // prints the table.
 //
 //     bench_screens [--assets DIR] [--changes N]
+#include <malloc.h>
+
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -17,6 +19,7 @@
 #include <vector>
 
 #include "app/AppDelegate.h"
+#include "engine/render/Texture.h"
 #include "engine/runner/Director.h"
 #include "engine/runner/Transition.h"
 #include "platform/sdl/DesktopPlatform.h"
@@ -163,5 +166,12 @@ int main(int argc, char** argv) {
     }
     put("rss_after_changes", std::to_string(changes), residentMiB());
     put("rss_growth_pct", std::to_string(changes), (residentMiB() / before - 1.0) * 100.0);
+    put("texture_mib_after_changes", std::to_string(changes),
+        static_cast<double>(platform->renderer().textureBytes()) / (1 << 20));
+    put("live_pictures_after_changes", std::to_string(changes),
+        static_cast<double>(engine::Texture::liveCount()));
+    const struct mallinfo2 heap = mallinfo2();
+    put("heap_in_use_mib", std::to_string(changes), static_cast<double>(heap.uordblks) / (1 << 20));
+    put("heap_held_mib", std::to_string(changes), static_cast<double>(heap.arena) / (1 << 20));
     return 0;
 }

@@ -69,6 +69,7 @@ void GlesRenderer::draw(const engine::DrawList& list, engine::Size design, bool 
                         engine::RenderStats& stats) {
     if (design.width <= 0 || design.height <= 0) return;
     if (!pipeline_->ready()) createGlObjects();
+    textures_->repackReleased();
     plan_->build(list, design, *textures_);
     if (textures_->takeLayoutChanged()) plan_->build(list, design, *textures_);
     execute(design, clear, stats);
@@ -189,6 +190,10 @@ void GlesRenderer::onContextRestored() {
     forgetGlObjects();
     createGlObjects();
     textures_->uploadPending();
+}
+
+void GlesRenderer::releaseTexture(const engine::Texture& texture) {
+    textures_->release(texture);
 }
 
 std::size_t GlesRenderer::atlasPageCount() const {

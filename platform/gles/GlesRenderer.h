@@ -62,6 +62,7 @@ class GlesRenderer final : public engine::Renderer {
     // draws are not counted in lastFrameStats().
     void renderOverlay(const engine::DrawList& list, engine::Size designSize);
     engine::RenderStats lastFrameStats() const override { return stats_; }
+    void releaseTexture(const engine::Texture& texture) override;
 
     // The pixels on the surface now, top row first.
     engine::Image readPixels() const;

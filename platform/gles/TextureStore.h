@@ -25,8 +25,9 @@ namespace gles {
 // rectangles of the pictures placed on it are sent, each once. Every picture
 // keeps its premultiplied CPU copy (its rectangle, not the whole page), so
 // after a context loss all of them are sent again without asking the engine
-// for pixels; a picture's own decoded pixels are let go once copied. Atlas
-// space is not reused: the picture cache keeps every picture anyway.
+// for pixels; a picture's own decoded pixels are let go once copied. A
+// released picture's copy goes at once; its atlas space comes back when every
+// picture on its page has been released, and the page with it.
 class TextureStore {
   public:
     // Where one picture lives: a texture and the mapping of the picture's own
@@ -35,6 +36,7 @@ class TextureStore {
         int texture = -1;  // index into the textures; -1: nothing to draw
         float u0 = 0, v0 = 0, su = 1, sv = 1;
         bool opaque = false;  // every pixel of the picture has full alpha
+        int piece = -1;       // its rectangle among the texture's pieces
     };
 
     TextureStore(engine::LogSink* log, int pageSize, int border);
@@ -58,6 +60,13 @@ class TextureStore {
     bool takeLayoutChanged();
     GLuint glTexture(int index) const { return textures_[static_cast<std::size_t>(index)].id; }
 
+    // The picture is going away: its copy goes now, and its page (or its own
+    // texture) once nothing on it is left. A texture it never placed is ignored.
+    void release(const engine::Texture& texture);
+    // Packs the pages that released much of their space again, from their
+    // CPU copies (before a frame is planned: the pictures on them move).
+    void repackReleased();
+
     // The context is gone: every texture is sent again on the next upload.
     void forgetGlObjects();
     // Deletes the GL textures (the context is current and stays).
@@ -71,7 +80,8 @@ class TextureStore {
     // A rectangle of a texture: premultiplied RGBA8, top row first.
     struct Piece {
         int x = 0, y = 0, width = 0, height = 0;
-        std::vector<std::uint8_t> pixels;
+        std::vector<std::uint8_t> pixels;  // empty: released
+        int entry = -1;                    // the entry of the picture it holds
     };
     struct GpuTexture {
         GLuint id = 0;
@@ -81,6 +91,8 @@ class TextureStore {
         std::unique_ptr<SkylinePacker> packer;  // atlas pages only
         std::size_t sent = 0;                   // pieces already on the GPU
         int madeHeight = 0;                     // the height the GL texture was made at
+        int live = 0;                           // pictures on it not released
+        std::uint64_t releasedArea = 0;         // of pictures released since it was packed
     };
     static constexpr int kMinPageHeight = 256;
 
@@ -89,6 +101,8 @@ class TextureStore {
     Entry makeEntry(const engine::Texture& texture);
     int newPage();
     void growPage(int page, int bottom);
+    void repack(int page);
+    void pointEntryAt(int page, std::size_t piece);
     static void upload(GpuTexture& t);
 
     engine::LogSink* log_;
@@ -98,7 +112,10 @@ class TextureStore {
     int pageSize_;
     int maxTextureSize_ = 2048;
     std::vector<Entry> entries_;
-    std::vector<GpuTexture> textures_;
+    std::vector<GpuTexture> textures_;  // width 0: a free slot
+    std::vector<GLuint> doomed_;        // GL textures to delete at the next upload
+    std::vector<std::size_t> freeEntries_;
+    std::vector<int> toRepack_;
     int whiteEntry_ = -1;
     bool layoutChanged_ = false;
 };

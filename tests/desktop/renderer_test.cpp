@@ -237,6 +237,48 @@ TEST_F(RendererTest, PicturesStayInPlaceWhenTheirPageGrows) {
     EXPECT_EQ(renderer->textureBytes(), 2048ull * 2048 * 4);
 }
 
+// Released pictures give their memory back: a page goes when the last picture
+// on it goes, a page mostly released is packed again (the pictures left on it
+// still show), and a texture of its own goes at once.
+TEST_F(RendererTest, ReleasedPicturesGiveTheirTexturesBack) {
+    auto tall = picture("tall", solidImage(16, 900, {255, 0, 0, 255}));
+    auto left = picture("left", solidImage(16, 16, {0, 255, 0, 255}));
+    auto right = picture("right", solidImage(16, 16, {0, 0, 255, 255}));
+    auto big = picture("big", solidImage(2100, 4, {255, 255, 0, 255}));
+    DrawList all;
+    all.addQuad(quad(tall.get(), 0, 0, 16, 100));
+    all.addQuad(quad(left.get(), 40, 0, 16, 16));
+    all.addQuad(quad(right.get(), 60, 0, 16, 16));
+    all.addQuad(quad(big.get(), 0, 120, 100, 4));
+    draw(all);
+    ASSERT_EQ(renderer->atlasPageCount(), 1u);
+    ASSERT_EQ(renderer->ownTextureCount(), 1u);
+    EXPECT_EQ(renderer->textureBytes(), 2048ull * 1024 * 4 + 2100ull * 4 * 4);
+
+    renderer->releaseTexture(*big);
+    renderer->releaseTexture(*tall);
+    DrawList rest;
+    rest.addQuad(quad(left.get(), 40, 0, 16, 16));
+    rest.addQuad(quad(right.get(), 60, 0, 16, 16));
+    const Image img = draw(rest);
+    EXPECT_EQ(renderer->ownTextureCount(), 0u);
+    EXPECT_EQ(renderer->textureBytes(), 2048ull * 256 * 4)
+        << "packed again, only as tall as needed";
+    EXPECT_TRUE(near(at(img, 48, 8), {0, 255, 0, 255}));
+    EXPECT_TRUE(near(at(img, 68, 8), {0, 0, 255, 255}));
+
+    renderer->releaseTexture(*left);
+    renderer->releaseTexture(*right);
+    EXPECT_EQ(renderer->atlasPageCount(), 0u);
+    EXPECT_EQ(renderer->textureBytes(), 0u);
+    // A new picture afterwards gets a page again.
+    auto next = picture("next", solidImage(16, 16, {9, 99, 199, 255}));
+    DrawList again;
+    again.addQuad(quad(next.get(), 0, 0, 16, 16));
+    EXPECT_TRUE(near(at(draw(again), 8, 8), {9, 99, 199, 255}));
+    EXPECT_EQ(renderer->atlasPageCount(), 1u);
+}
+
 TEST_F(RendererTest, QuadsOfLaterCallsComeFromTheirOwnPartOfTheBuffer) {
     auto red = picture("red", solidImage(4, 4, {255, 0, 0, 255}));
     DrawList list;
