@@ -85,27 +85,6 @@ void dumpNode(engine::Node& n, std::string& out) {
     out += "]}";
 }
 
-// A piece of the script quoted in a message: a long line is cut short, so a
-// runaway line (a file that is not a script) gives a readable message.
-std::string clipped(const std::string& text) {
-    constexpr std::size_t kMaxQuoted = 80;
-    if (text.size() <= kMaxQuoted) return text;
-    return text.substr(0, kMaxQuoted) + "... (" + std::to_string(text.size()) + " bytes)";
-}
-
-// `n` numbers, then up to `optional` more, then nothing.
-bool parseFloats(std::istringstream& in, std::vector<float>& v, std::size_t n,
-                 std::size_t optional = 0) {
-    for (std::size_t i = 0; i < n + optional; ++i) {
-        if (i >= n && (in >> std::ws).eof()) break;
-        float x;
-        if (!(in >> x) || !std::isfinite(x)) return false;
-        v.push_back(x);
-    }
-    std::string rest;
-    return !(in >> rest);
-}
-
 }  // namespace
 
 HeadlessPlayer::HeadlessPlayer(const Options& options, std::ostream& out) : out_(out) {
@@ -163,86 +142,77 @@ std::string HeadlessPlayer::dumpJson() const {
     return out;
 }
 
-bool HeadlessPlayer::execute(const std::string& rawLine, std::string* error) {
-    std::string line = rawLine.substr(0, rawLine.find('#'));
-    std::istringstream in(line);
-    std::string cmd;
-    if (!(in >> cmd)) return true;  // blank or comment
-    std::vector<float> f;
-    auto fail = [&](const std::string& why) {
-        if (error) *error = why;
-        return false;
-    };
+bool HeadlessPlayer::execute(const std::string& line, std::string* error) {
+    ScriptCommand c;
+    if (!parseScriptLine(line, c, error)) return false;
+    return apply(c, error);
+}
+
+bool HeadlessPlayer::apply(const ScriptCommand& c, std::string* error) {
+    using Kind = ScriptCommand::Kind;
     headless::Runner& r = *runner_;
-    if (cmd == "wait") {
-        if (!parseFloats(in, f, 1) || f[0] < 0 || f[0] > 86400) return fail("usage: wait SECONDS");
-        r.advance(static_cast<double>(f[0]));
-    } else if (cmd == "frames") {
-        if (!parseFloats(in, f, 1) || f[0] < 0 || f[0] > 5e6f || f[0] != std::floor(f[0]))
-            return fail("usage: frames N");
-        r.frames(static_cast<int>(f[0]));
-    } else if (cmd == "down" || cmd == "move" || cmd == "up" || cmd == "cancel" || cmd == "tap") {
-        // An optional pointer id after the point, for several fingers at once.
-        if (!parseFloats(in, f, 2, 1) ||
-            (f.size() == 3 && (f[2] < 0 || f[2] > 1000 || f[2] != std::floor(f[2]))))
-            return fail("usage: " + cmd + " X Y [ID]");
-        const int id = f.size() == 3 ? static_cast<int>(f[2]) : 0;
-        if (cmd == "down") r.down(f[0], f[1], id);
-        if (cmd == "move") r.move(f[0], f[1], id);
-        if (cmd == "up") r.up(f[0], f[1], id);
-        if (cmd == "cancel") r.cancel(f[0], f[1], id);
-        if (cmd == "tap") r.tap(f[0], f[1], id);
-    } else if (cmd == "drag") {
-        if (!parseFloats(in, f, 5) || f[4] < 1 || f[4] > 100000 || f[4] != std::floor(f[4]))
-            return fail("usage: drag X1 Y1 X2 Y2 N");
-        r.drag(f[0], f[1], f[2], f[3], static_cast<int>(f[4]));
-    } else if (cmd == "key") {
-        std::string which, rest;
-        if (!(in >> which) || (in >> rest)) return fail("usage: key back | key N");
-        if (which == "back") {
-            r.keyReleased(engine::KeyCode::Back);
-        } else {
-            char* end = nullptr;
-            const long code = std::strtol(which.c_str(), &end, 10);
-            if (*end != '\0' || code < 0 || code > 100000) return fail("usage: key back | key N");
-            r.keyReleased(static_cast<engine::KeyCode>(code));
-        }
-    } else if (cmd == "background" || cmd == "foreground") {
-        std::string rest;
-        if (in >> rest) return fail("usage: " + cmd);
-        if (cmd == "background")
+    switch (c.kind) {
+        case Kind::Blank:
+            break;
+        case Kind::Wait:
+            r.advance(c.seconds);
+            break;
+        case Kind::Frames:
+            r.frames(c.count);
+            break;
+        case Kind::Down:
+            r.down(c.x, c.y, c.count);
+            break;
+        case Kind::Move:
+            r.move(c.x, c.y, c.count);
+            break;
+        case Kind::Up:
+            r.up(c.x, c.y, c.count);
+            break;
+        case Kind::Cancel:
+            r.cancel(c.x, c.y, c.count);
+            break;
+        case Kind::Tap:
+            r.tap(c.x, c.y, c.count);
+            break;
+        case Kind::Drag:
+            r.drag(c.x, c.y, c.x2, c.y2, c.count);
+            break;
+        case Kind::Key:
+            r.keyReleased(c.count < 0 ? engine::KeyCode::Back
+                                      : static_cast<engine::KeyCode>(c.count));
+            break;
+        case Kind::Background:
             app_->applicationDidEnterBackground();
-        else
+            break;
+        case Kind::Foreground:
             app_->applicationWillEnterForeground();
-    } else if (cmd == "host") {
-        std::string verb, method, value, rest;
-        in >> verb >> method;
-        if (verb == "answer" && (in >> value) && !(in >> rest) &&
-            (value == "true" || value == "false")) {
-            r.host().setAnswer(method, value == "true");
-        } else if (verb == "missing" && !method.empty() && !(in >> rest)) {
-            r.host().setMissing(method);
-        } else {
-            return fail("usage: host answer METHOD true|false | host missing METHOD");
+            break;
+        case Kind::HostAnswer:
+            r.host().setAnswer(c.text, c.answer);
+            break;
+        case Kind::HostMissing:
+            r.host().setMissing(c.text);
+            break;
+        case Kind::Dump:
+            print("dump " + dumpJson());
+            break;
+        case Kind::Shot: {
+            if (!screenshotter_) {
+                if (error) *error = "shot needs the offscreen renderer, which this build lacks";
+                return false;
+            }
+            std::string why;
+            if (!screenshotter_(r.director(), c.text, &why)) {
+                if (error) *error = "shot failed: " + clippedForMessage(why);
+                return false;
+            }
+            print("shot " + c.text);
+            break;
         }
-    } else if (cmd == "dump") {
-        std::string rest;
-        if (in >> rest) return fail("usage: dump");
-        print("dump " + dumpJson());
-    } else if (cmd == "shot") {
-        std::string file, rest;
-        if (!(in >> file) || (in >> rest)) return fail("usage: shot FILE");
-        if (!screenshotter_)
-            return fail("shot needs the offscreen renderer, which this build lacks");
-        std::string why;
-        if (!screenshotter_(r.director(), file, &why)) return fail("shot failed: " + clipped(why));
-        print("shot " + file);
-    } else if (cmd == "quit") {
-        std::string rest;
-        if (in >> rest) return fail("usage: quit");
-        quit_ = true;
-    } else {
-        return fail("unknown command '" + clipped(cmd) + "'");
+        case Kind::Quit:
+            quit_ = true;
+            break;
     }
     return true;
 }
@@ -255,7 +225,8 @@ int HeadlessPlayer::run(std::istream& in, std::ostream& err) {
         std::string why;
         if (!execute(line, &why)) {
             out_.flush();
-            err << "script line " << number << ": " << why << ": " << clipped(line) << '\n';
+            err << "script line " << number << ": " << why << ": " << clippedForMessage(line)
+                << '\n';
             return 2;
         }
         out_.flush();

@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "app/ScriptCommand.h"
 #include "platform/headless/Runner.h"
 
 class AppDelegate;
@@ -34,6 +35,8 @@ class HeadlessPlayer {
     int run(std::istream& in, std::ostream& err);
     // One line; false with a message for a bad line.
     bool execute(const std::string& line, std::string* error);
+    // One command already read; false with a message when it cannot be carried out.
+    bool apply(const ScriptCommand& command, std::string* error);
     bool quitRequested() const { return quit_; }
     headless::Runner& runner() { return *runner_; }
 

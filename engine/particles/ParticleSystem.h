@@ -35,8 +35,6 @@ class ParticleSystem final : public Node {
     int getTotalParticles() const { return config_.maxParticles; }
     void setBlendAdditive(bool on);
     bool isBlendAdditive() const { return blendMode() == BlendMode::Additive; }
-    // The settings the effect runs with: its definition, as changed by the setters above.
-    const ParticleConfig& config() const { return config_; }
 
     // Stops emitting; particles already out live on.
     void stopSystem();

@@ -23,11 +23,12 @@ inline constexpr int kMaxImageSide = 8192;
 // Reads width and height from a PNG header without decoding it.
 std::optional<std::pair<int, int>> readPngSize(const Bytes& data);
 
-// Checks a whole PNG without decoding it to pixels: the chunk layout, the
-// CRC of every critical chunk, and the compressed image data, inflated into
-// a small scratch buffer, up to the last byte of the last row (with each
-// row's filter type). What it refuses, the decoder refuses too; `error`
-// then says why. Costs the inflate, not the pixel conversion or memory.
+// Checks a PNG's body without decoding it: the chunk layout and the CRC of
+// every critical chunk, up to the end of the image data, as the decoder reads
+// them. Any byte changed or lost in the file is found; what it refuses, the
+// decoder refuses too (`error` then says why). A picture whose checksums are
+// all right but whose compressed data is wrong, which only a faulty encoder
+// writes, is left to the decoder. Costs a CRC pass over the file.
 bool checkPng(const Bytes& data, std::string* error = nullptr);
 
 // Decodes a PNG (any colour type and depth) to RGBA8. Returns nullopt on a

@@ -8,7 +8,7 @@ Runner::Runner(const Options& options) : options_(options) {
     if (!options_.assetRoot.empty())
         assets_ = std::make_unique<engine::DirectoryAssets>(options_.assetRoot);
     engine::Services services;
-    services.assets = assets_.get();
+    services.assets = options_.assets ? options_.assets : assets_.get();
     services.renderer = &renderer_;
     services.audio = &audio_;
     services.host = &host_;

@@ -21,6 +21,8 @@ class Runner {
         std::uint64_t seed = 1;
         engine::Size screen{960, 640};  // screen pixels; design is always 960 x 640
         double frameDelta = 1.0 / 60.0;
+        // Read instead of `assetRoot` when set (a source the caller keeps alive).
+        const engine::AssetSource* assets = nullptr;
     };
     Runner();
     explicit Runner(const Options& options);

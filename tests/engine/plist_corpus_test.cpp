@@ -1,30 +1,35 @@
-// Runs every input of the plist fuzzer's corpus through the readers, so that
-// the normal build keeps checking each input the fuzzer ever found.
+// Runs every input of the plist and picture fuzzers' corpora through their
+// readers, so that the normal build keeps checking each input the fuzzers
+// ever found.
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 
+#include "fuzz/corpus.h"
+#include "fuzz/picture_pipeline.h"
 #include "fuzz/plist_pipeline.h"
 
 namespace engine {
 namespace {
 
+const std::filesystem::path kCorpora =
+    std::filesystem::path(GLINTWICK_FIXTURES) / ".." / ".." / "fuzz" / "corpus";
+
 TEST(PlistCorpus, EveryInputKeepsTheReadersPromises) {
-    const std::filesystem::path corpus =
-        std::filesystem::path(GLINTWICK_FIXTURES) / ".." / ".." / "fuzz" / "corpus" / "plist";
-    std::size_t inputs = 0;
-    for (const auto& entry : std::filesystem::directory_iterator(corpus)) {
-        if (!entry.is_regular_file()) continue;
-        std::ifstream in(entry.path(), std::ios::binary);
-        const Bytes bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-        EXPECT_EQ(fuzzing::runPlistPipeline(bytes.data(), bytes.size()), "")
-            << entry.path().filename();
-        ++inputs;
-    }
-    EXPECT_GE(inputs, 10u) << "the corpus at " << corpus << " is missing";
+    const auto inputs = fuzzing::corpusInputs(kCorpora / "plist");
+    for (const auto& [name, bytes] : inputs)
+        EXPECT_EQ(fuzzing::runPlistPipeline(bytes.data(), bytes.size()), "") << name;
+    EXPECT_GE(inputs.size(), 10u) << "the corpus at " << kCorpora / "plist"
+                                  << " is missing";
+}
+
+TEST(PictureCorpus, EveryInputKeepsThePictureLoadersPromises) {
+    const auto inputs = fuzzing::corpusInputs(kCorpora / "picture");
+    for (const auto& [name, bytes] : inputs)
+        EXPECT_EQ(fuzzing::runPicturePipeline(bytes.data(), bytes.size()), "") << name;
+    EXPECT_GE(inputs.size(), 10u) << "the corpus at " << kCorpora / "picture"
+                                  << " is missing";
 }
 
 }  // namespace

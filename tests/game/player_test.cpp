@@ -299,7 +299,7 @@ TEST(GlintwickProgram, ABadSwitchGivesOneLineAndStatus2) {
         {"--headless --size 960x640", "--size"},
         {"--frames 0", "--frames"},
         {"--size 0x640", "--size"},
-        {"--missing showBanner", "showBanner"},
+        {"--missing showBanner", "--missing"},
     };
     for (const Case& c : cases) {
         const ProgramRun r = runProgram(kAssetsSwitch + " " + c.args);
