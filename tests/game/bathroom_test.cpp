@@ -550,7 +550,19 @@ TEST_F(Bathroom, AWastePieceFallsIntoTheBinAndNoOtherIsPickedMeanwhile) {
     EXPECT_EQ(sounds(kPick), picks) << "no piece is picked while one falls";
     EXPECT_EQ(room->heldWaste, piece);
 
-    runner.advance(0.65);
+    // Up over the open lid in 0.5 s, spinning, then down into the bin.
+    runner.advance(0.1);
+    EXPECT_NEAR(piece->getPositionX(), 430.23f, 2);
+    EXPECT_NEAR(piece->getPositionY(), 317, 2);
+    const float turn = piece->getRotation();
+    runner.frames(2);
+    EXPECT_NE(piece->getRotation(), turn) << "it spins";
+    runner.advance(0.4);
+    EXPECT_NEAR(piece->getPositionX(), 430.23f, 0.5f);
+    EXPECT_TRUE(piece->getPositionY() < 280 && piece->getPositionY() >= 265) << "on its way down";
+    EXPECT_EQ(sounds(kLidShut), 0u);
+
+    runner.advance(0.15);
     EXPECT_EQ(sounds(kLidShut), 1u);
     EXPECT_FLOAT_EQ(room->binLid->getRotation(), 0) << "shut at once";
     EXPECT_EQ(piece->getParent(), nullptr);
