@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -142,6 +143,45 @@ inline void expectLooks(const engine::Node* room, const std::map<std::string, Lo
         if (!tagged(name)) {
             EXPECT_EQ(child->getTag(), engine::Node::kInvalidTag);
         }
+    }
+}
+
+// A sprite as a room's layout makes it: its name, picture, z-order, tag,
+// visibility, anchor, scale and rotation (at full opacity).
+struct Look {
+    std::string name, picture;
+    int z = 0;
+    int tag = engine::Node::kInvalidTag;
+    bool shown = true;
+    engine::Vec2 anchor{0.5f, 0.5f};
+    engine::Vec2 scale{1, 1};
+    float rotation = 0;
+};
+
+// The sprite children of `parent`, in drawing order (z-order, then order of
+// making), look as `made` says, `made` being in the order of making.
+inline void expectSpritesMadeAs(const engine::Node* parent, std::vector<Look> made) {
+    std::stable_sort(made.begin(), made.end(),
+                     [](const Look& a, const Look& b) { return a.z < b.z; });
+    std::vector<const engine::Sprite*> sprites;
+    for (const auto& child : parent->getChildren())
+        if (auto* s = dynamic_cast<const engine::Sprite*>(child.get())) sprites.push_back(s);
+    ASSERT_EQ(sprites.size(), made.size()) << parent->getName();
+    for (std::size_t i = 0; i < made.size(); ++i) {
+        const engine::Sprite* s = sprites[i];
+        const Look& m = made[i];
+        SCOPED_TRACE(m.name);
+        EXPECT_EQ(s->getName(), m.name) << "drawn in place " << i;
+        EXPECT_EQ(s->pictureName(), m.picture);
+        EXPECT_EQ(s->getLocalZOrder(), m.z);
+        EXPECT_EQ(s->getTag(), m.tag);
+        EXPECT_EQ(s->isVisible(), m.shown);
+        EXPECT_EQ(s->getAnchorPoint(), m.anchor);
+        // Pulsing hands have begun to pulse by the first frame.
+        EXPECT_NEAR(s->getScaleX(), m.scale.x, 0.02f);
+        EXPECT_NEAR(s->getScaleY(), m.scale.y, 0.02f);
+        EXPECT_FLOAT_EQ(s->getRotation(), m.rotation);
+        EXPECT_EQ(s->getOpacity(), 255);
     }
 }
 

@@ -75,7 +75,10 @@ TEST_P(LoadingRoutes, CrossFadesToTheSceneItNames) {
 }
 INSTANTIATE_TEST_SUITE_P(All, LoadingRoutes,
                          ::testing::Values(Route{1, "ReceptionScene"}, Route{2, "BathroomScene"},
-                                           Route{3, "MainScene"}));
+                                           Route{3, "MainScene"}),
+                         [](const ::testing::TestParamInfo<Route>& p) {
+                             return std::string(p.param.target);
+                         });
 
 TEST_F(Loading, MissingHostMethodsStillCountDown) {
     for (const char* m : {"isInterstialClosed", "requestNewInterstitial", "showAdmobInterstitial"})

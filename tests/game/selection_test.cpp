@@ -199,6 +199,9 @@ INSTANTIATE_TEST_SUITE_P(
     All, SelectionRoutes,
     ::testing::Values(CardRoute{1, "DressupScene"}, CardRoute{2, "ReceptionScene"},
                       CardRoute{3, "BedroomScene"}, CardRoute{4, "LaundryScene"},
-                      CardRoute{5, "BathroomScene"}, CardRoute{6, "PoolCleaningScene"}));
+                      CardRoute{5, "BathroomScene"}, CardRoute{6, "PoolCleaningScene"}),
+    // Named by room: the default name prints the struct's bytes, padding included,
+    // which differ between the listing of the tests and their run.
+    [](const ::testing::TestParamInfo<CardRoute>& p) { return std::string(p.param.room); });
 
 }  // namespace
