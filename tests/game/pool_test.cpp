@@ -347,6 +347,12 @@ TEST_F(Pool, TheRowsAreBuiltInTheirOrderWithOnlyTheLooksTheyAreGiven) {
     EXPECT_NEAR(room->tray->getPositionX(), -57.75f, 2) << "it starts outside the left edge";
     EXPECT_FLOAT_EQ(room->poolRipples->getPositionX(), 493);
     EXPECT_NEAR(room->poolRipples->getPositionY(), 152, 0.2f);
+    // The sparkle effect, made last, waits stopped at the middle of the canvas.
+    const engine::ParticleSystem* fx = cleaningtest::findSparkles(room);
+    ASSERT_NE(fx, nullptr);
+    EXPECT_EQ(fx->getPosition(), Vec2(480, 320));
+    EXPECT_EQ(fx->getLocalZOrder(), 20);
+    EXPECT_FALSE(fx->isActive());
 
     using cleaningtest::Looks;
     const std::map<std::string, Looks> given = {
