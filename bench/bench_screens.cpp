@@ -1,90 +1,177 @@
-// Whole game frames on the GLES renderer, offscreen: the real game brought to
-// a screen by the headless player's script commands, then one frame per
-// iteration (the scene's tick, the draw list, the renderer), finished with
-// glFinish so the GPU's (on CI: Mesa llvmpipe's) work is in the time. The
-// browser build's figure for the same screens is measured the same way in
-// the page (see docs/PERFORMANCE.md).
-#include <GLES2/gl2.h>
-#include <benchmark/benchmark.h>
+// The game's screens on the real frame path (offscreen window, GLES renderer,
+// every frame finished with glFinish): the first frame after a scene change,
+// the first frame of a repeat visit, the busiest frame of each screen and of
+// each transition, draw calls, texture memory and resident memory, and the
+// resident memory after many scene changes. Prints one tab-separated line per
+// figure ("figure<TAB>name<TAB>value"); bench/run takes medians over runs and
+// prints the table.
+//
+//     bench_screens [--assets DIR] [--changes N]
+#include <malloc.h>
 
-#include <memory>
-#include <sstream>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
-#include "app/HeadlessPlayer.h"
-#include "platform/gles/GlesRenderer.h"
-#include "platform/sdl/GlDrivers.h"
-#include "platform/sdl/GlWindow.h"
+#include "app/AppDelegate.h"
+#include "engine/render/Texture.h"
+#include "engine/runner/Director.h"
+#include "engine/runner/Transition.h"
+#include "platform/sdl/DesktopPlatform.h"
+#include "scenes/common/Routes.h"
+#include "scenes/menus/LoadingScene.h"
 
 namespace {
 
-std::unique_ptr<sdl::GlWindow>& window() {
-    static std::unique_ptr<sdl::GlWindow> w;
-    return w;
+double now() {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
 }
 
-// The commands that bring the game from its start to each screen.
-const std::vector<std::string> kTitle = {"wait 1"};
-const std::vector<std::string> kReception = {"wait 1",   "tap 220 201", "wait 1",  "tap 868 278",
-                                             "wait 1.1", "tap 480 263", "wait 1.5"};
-const std::vector<std::string> kDressup = {"wait 1", "tap 220 201", "wait 1", "tap 480 263",
-                                           "wait 1.5"};
-
-void screen(benchmark::State& state, const std::vector<std::string>& route) {
-    if (!window()) {
-        state.SkipWithError("no OpenGL ES 2 context");
-        return;
+// Resident set size in MiB, from /proc.
+double residentMiB() {
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line)) {
+        if (line.rfind("VmRSS:", 0) == 0) return std::atof(line.c_str() + 6) / 1024.0;
     }
-    gles::GlesRenderer renderer;
-    renderer.setFramebufferSize(960, 640);
-    glintwick::HeadlessPlayer::PlatformHooks hooks;
-    hooks.adjustServices = [&renderer](engine::Services& s) { s.renderer = &renderer; };
-    std::ostringstream out;
-    glintwick::HeadlessPlayer player({GLINTWICK_ASSETS, 1}, out, hooks);
-    for (const std::string& line : route) {
-        std::string why;
-        if (!player.execute(line, &why)) {
-            state.SkipWithError(why.c_str());
-            return;
-        }
-    }
-    glFinish();
-    for (auto _ : state) {
-        player.runner().frames(1);
-        glFinish();
-    }
-    state.counters["draw_calls"] = renderer.lastFrameStats().drawCalls;
+    return 0;
 }
 
-void BM_TitleFrame(benchmark::State& state) {
-    screen(state, kTitle);
+void put(const char* figure, const std::string& name, double value) {
+    std::printf("%s\t%s\t%.3f\n", figure, name.c_str(), value);
 }
-void BM_ReceptionFrame(benchmark::State& state) {
-    screen(state, kReception);
-}
-void BM_DressupFrame(benchmark::State& state) {
-    screen(state, kDressup);
-}
+
+struct Bench {
+    sdl::DesktopPlatform& platform;
+    engine::Director& director;
+
+    // One frame, in milliseconds of wall time.
+    double frame() {
+        const double start = now();
+        platform.frame();
+        return (now() - start) * 1e3;
+    }
+    // The busiest of `n` frames.
+    double busiest(int n) {
+        double worst = 0;
+        for (int i = 0; i < n; ++i) worst = std::max(worst, frame());
+        return worst;
+    }
+};
+
+// The game's log lines would only slow the frames down.
+class QuietLog final : public engine::LogSink {
+  public:
+    void debug(std::string_view) override {}
+    void system(engine::LogPriority, std::string_view, std::string_view) override {}
+};
+
+struct Screen {
+    routes::SceneId id;
+    std::string name;
+};
 
 }  // namespace
 
-BENCHMARK(BM_TitleFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_ReceptionFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_DressupFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
-
 int main(int argc, char** argv) {
-    sdl::GlWindow::Config config;
-    config.offscreen = true;
-    config.resizable = false;
-    config.vsync = false;
-    config.width = 960;
-    config.height = 640;
-    window() = sdl::GlWindow::create(config, nullptr, nullptr);
-    if (window()) sdl::keepGlDriversLoaded();
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    window().reset();
+    std::string assets = "assets";
+    int changes = 1000;
+    for (int i = 1; i + 1 < argc; i += 2) {
+        if (!std::strcmp(argv[i], "--assets")) assets = argv[i + 1];
+        if (!std::strcmp(argv[i], "--changes")) changes = std::atoi(argv[i + 1]);
+    }
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    sdl::DesktopOptions options;
+    options.offscreen = true;
+    options.vsync = false;
+    options.assetRoot = assets;
+    options.adNeverCloses = false;
+    AppDelegate app;
+    app.initGLContextAttrs();
+    std::string error;
+    int code = 0;
+    QuietLog quiet;
+    auto platform = sdl::DesktopPlatform::create(options, engine::Application::glContextAttrs(),
+                                                 &error, &code, &quiet);
+    if (!platform) {
+        std::fprintf(stderr, "bench_screens: %s\n", error.c_str());
+        return code;
+    }
+    put("rss_before_title", "-", residentMiB());
+    engine::Director director(platform->services());
+    platform->attach(director);
+    app.applicationDidFinishLaunching();
+    Bench b{*platform, director};
+
+    std::vector<Screen> screens;
+    for (const routes::Route& r : routes::table()) {
+        if (r.id == routes::SceneId::None) continue;
+        screens.push_back({r.id, r.className});
+    }
+    auto show = [&](routes::SceneId id) {
+        // A loading screen's full-screen ad would cover the next screen: it closes first.
+        for (int i = 0; i < 600 && platform->host().adOnScreen(); ++i) platform->frame();
+        if (id == routes::SceneId::Loading) LoadingScene::sceneNum = 1;
+        director.replaceScene(routes::createScene(id));
+    };
+    constexpr int kFrames = 60;  // a second of each screen
+    for (int visit = 0; visit < 2; ++visit) {
+        for (const Screen& s : screens) {
+            show(s.id);
+            const double first = b.frame();
+            const double busiest = b.busiest(kFrames);
+            if (visit == 0) {
+                put("first_frame_ms", s.name, first);
+                put("busiest_frame_ms", s.name, busiest);  // after the first
+                put("draw_calls", s.name, platform->renderer().lastFrameStats().drawCalls);
+                put("texture_mib", s.name,
+                    static_cast<double>(platform->renderer().textureBytes()) / (1 << 20));
+                put("rss_mib", s.name, residentMiB());
+            } else {
+                put("repeat_frame_ms", s.name, first);
+            }
+        }
+    }
+    put("rss_after_tour", "-", residentMiB());
+
+    // The game's transitions: the selection wipes into each room, a loading
+    // screen cross-fades into the room it opens.
+    for (const routes::Route& r : routes::table()) {
+        if (r.card > 0) {
+            show(routes::SceneId::Selection);
+            b.busiest(2);
+            director.replaceScene(
+                engine::TransitionHorizontalWipe::create(0.5f, routes::createScene(r.id)));
+            put("wipe_busiest_ms", r.className, b.busiest(36));
+        }
+        if (r.loadingNum > 0) {
+            show(routes::SceneId::Loading);
+            b.busiest(2);
+            director.replaceScene(
+                engine::TransitionCrossFade::create(0.5f, routes::createScene(r.id)));
+            put("fade_busiest_ms", r.className, b.busiest(36));
+        }
+    }
+
+    const double before = residentMiB();
+    for (int i = 0; i < changes; ++i) {
+        show(screens[static_cast<std::size_t>(i) % screens.size()].id);
+        b.frame();
+    }
+    put("rss_after_changes", std::to_string(changes), residentMiB());
+    put("rss_growth_pct", std::to_string(changes), (residentMiB() / before - 1.0) * 100.0);
+    put("texture_mib_after_changes", std::to_string(changes),
+        static_cast<double>(platform->renderer().textureBytes()) / (1 << 20));
+    put("live_pictures_after_changes", std::to_string(changes),
+        static_cast<double>(engine::Texture::liveCount()));
+    const struct mallinfo2 heap = mallinfo2();
+    put("heap_in_use_mib", std::to_string(changes), static_cast<double>(heap.uordblks) / (1 << 20));
+    put("heap_held_mib", std::to_string(changes), static_cast<double>(heap.arena) / (1 << 20));
     return 0;
 }

@@ -93,6 +93,9 @@ class Renderer {
     // Design size of the canvas the list was built for (960 x 640 in the game).
     virtual void render(const DrawList& list, Size designSize) = 0;
     virtual RenderStats lastFrameStats() const = 0;
+    // The picture is about to be destroyed: whatever the renderer keeps for it
+    // can go (its next use, if any, is a new picture).
+    virtual void releaseTexture(const Texture& texture) { (void)texture; }
 };
 
 }  // namespace engine

@@ -95,6 +95,20 @@ void TextureCache::forEach(const std::function<void(Texture&)>& fn) const {
     for (const auto& [path, tex] : textures_) fn(*tex);
 }
 
+std::size_t TextureCache::releaseUnused(const std::function<void(const Texture&)>& beforeRelease) {
+    std::size_t released = 0;
+    for (auto it = textures_.begin(); it != textures_.end();) {
+        if (it->second->referenceCount() == 1) {
+            if (beforeRelease) beforeRelease(*it->second);
+            it = textures_.erase(it);
+            ++released;
+        } else {
+            ++it;
+        }
+    }
+    return released;
+}
+
 void TextureCache::clear() {
     textures_.clear();
 }

@@ -55,8 +55,10 @@ class Texture final : public Object {
     mutable bool decodeFailed_ = false;
 };
 
-// The picture cache: every picture file is read once. Missing or damaged
-// pictures are logged once and give a 0 x 0 placeholder, never a crash.
+// The picture cache: a picture file is read once for as long as a scene holds
+// the picture; after a scene change the pictures no scene holds are released
+// (releaseUnused) and read again when next named. Missing or damaged pictures
+// are logged once and give a 0 x 0 placeholder, never a crash.
 class TextureCache {
   public:
     TextureCache(const AssetSource* source, LogSink* log);
@@ -67,6 +69,10 @@ class TextureCache {
     bool contains(const std::string& path) const { return textures_.count(path) != 0; }
     void forEach(const std::function<void(Texture&)>& fn) const;
     void clear();
+    // Lets go of the pictures nothing but the cache holds (a scene change left
+    // them behind); `beforeRelease` hears of each first. A picture named again
+    // later is read again. Returns how many were released.
+    std::size_t releaseUnused(const std::function<void(const Texture&)>& beforeRelease = {});
     std::size_t size() const { return textures_.size(); }
     // Number of times a picture file was read from the asset source.
     std::size_t fileReads() const { return fileReads_; }

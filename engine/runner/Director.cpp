@@ -109,6 +109,13 @@ void Director::applyPendingScene() {
     }
     running_ = incoming;
     if (!running_->isRunning()) running_->onEnter();
+    changedScene_ = true;
+}
+
+void Director::releaseUnusedPictures() {
+    textures_.releaseUnused([this](const Texture& t) {
+        if (services_.renderer) services_.renderer->releaseTexture(t);
+    });
 }
 
 void Director::pause() {
@@ -148,6 +155,11 @@ void Director::mainLoop(double dt) {
     applyPendingScene();
     draw();
     AutoreleasePool::instance().drain();
+    // What the scene that left held, and nothing else does, goes now.
+    if (changedScene_) {
+        changedScene_ = false;
+        releaseUnusedPictures();
+    }
     ++frames_;
 }
 

@@ -118,6 +118,7 @@ class Director {
 
   private:
     void applyPendingScene();
+    void releaseUnusedPictures();
     void draw();
 
     Services services_;
@@ -143,6 +144,7 @@ class Director {
 
     bool paused_ = false;
     bool animating_ = true;
+    bool changedScene_ = false;  // pictures left behind are released after the frame
     bool resumedSinceLastFrame_ = false;
     double interval_ = 1.0 / 60.0;
     double time_ = 0;

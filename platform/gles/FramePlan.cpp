@@ -6,13 +6,57 @@
 
 namespace gles {
 
+namespace {
+
+struct Bounds {
+    float x0, y0, x1, y1;
+};
+
+Bounds boundsOf(const engine::Quad& q) {
+    Bounds b{q.v[0].x, q.v[0].y, q.v[0].x, q.v[0].y};
+    for (const auto& v : q.v) {
+        b.x0 = std::min(b.x0, v.x);
+        b.y0 = std::min(b.y0, v.y);
+        b.x1 = std::max(b.x1, v.x);
+        b.y1 = std::max(b.y1, v.y);
+    }
+    return b;
+}
+
+// No pixel centre of the rectangle can be inside the quad.
+bool outside(const Bounds& b, const engine::Rect& r) {
+    return b.x1 <= r.minX() || b.x0 >= r.maxX() || b.y1 <= r.minY() || b.y0 >= r.maxY();
+}
+
+// Vertices bottom-left, bottom-right, top-left, top-right on an upright rectangle.
+bool upright(const engine::Quad& q) {
+    return q.v[0].x == q.v[2].x && q.v[1].x == q.v[3].x && q.v[0].y == q.v[1].y &&
+           q.v[2].y == q.v[3].y;
+}
+
+// Every pixel the quad covers comes out as the picture's own colour, whatever was under it.
+bool opaque(const engine::Quad& q, const TextureStore::Entry& e) {
+    return e.opaque && q.color.a == 255 && q.blend == engine::BlendMode::Normal;
+}
+
+engine::Rect intersection(const engine::Rect& a, const engine::Rect& b) {
+    const float x0 = std::max(a.minX(), b.minX()), y0 = std::max(a.minY(), b.minY());
+    const float x1 = std::min(a.maxX(), b.maxX()), y1 = std::min(a.maxY(), b.maxY());
+    return {x0, y0, std::max(0.0f, x1 - x0), std::max(0.0f, y1 - y0)};
+}
+
+}  // namespace
+
 void FramePlan::addQuad(const engine::Quad& q, TextureStore& textures) {
-    const TextureStore::Entry e = textures.resolve(q.texture);
+    const Bounds b = boundsOf(q);
+    if (outside(b, cull_)) return;
+    const TextureStore::Entry& e = textures.resolve(q.texture);
     if (e.texture < 0) return;
+    const bool blended = !shortcuts_ || !opaque(q, e) || (b.x1 - b.x0) * (b.y1 - b.y0) < largeArea_;
     if (commands_.empty() || commands_.back().kind != Command::Kind::Draw ||
         commands_.back().texture != e.texture || commands_.back().blend != q.blend ||
-        commands_.back().quadCount >= kMaxQuadsPerDraw) {
-        commands_.push_back({Command::Kind::Draw, q.blend, e.texture, quadCount(), 0});
+        commands_.back().blended != blended || commands_.back().quadCount >= kMaxQuadsPerDraw) {
+        commands_.push_back({Command::Kind::Draw, q.blend, e.texture, quadCount(), 0, blended, {}});
     }
     ++commands_.back().quadCount;
     for (const auto& v : q.v)
@@ -38,8 +82,32 @@ void FramePlan::addCompositeQuad(const OpenGroup& g, engine::Size design) {
 void FramePlan::closeGroup(engine::Size design) {
     const OpenGroup g = groupStack_.back();
     groupStack_.pop_back();
-    commands_.push_back({Command::Kind::EndGroup, engine::BlendMode::Normal, -1, quadCount(), 1});
+    cull_ = groupStack_.empty() ? engine::Rect{0, 0, design.width, design.height}
+                                : groupStack_.back().cull;
+    if (g.scissored) {
+        commands_.push_back({Command::Kind::EndClip, engine::BlendMode::Normal, -1, 0, 0, true,
+                             groupStack_.empty() ? engine::Rect{} : groupStack_.back().cull});
+        return;
+    }
+    commands_.push_back(
+        {Command::Kind::EndGroup, engine::BlendMode::Normal, -1, quadCount(), 1, true, {}});
     addCompositeQuad(g, design);
+}
+
+// Whether the group starting at ops[opIndex] begins with an opaque upright
+// quad that covers all of `r`: then everything the group draws lands on
+// opaque pixels, and drawing it straight into its parent inside `r` gives the
+// same pixels as drawing it into a cleared surface and compositing that.
+bool FramePlan::coversOpaquely(const engine::DrawList& list, std::size_t opIndex,
+                               const engine::Rect& r, TextureStore& textures) const {
+    if (opIndex + 1 >= list.ops().size()) return false;
+    const engine::DrawOp& next = list.ops()[opIndex + 1];
+    if (next.type != engine::DrawOp::Type::Quads || next.count == 0) return false;
+    const engine::Quad& q = list.quads()[next.first];
+    if (!upright(q)) return false;
+    const Bounds b = boundsOf(q);
+    if (b.x0 > r.minX() || b.y0 > r.minY() || b.x1 < r.maxX() || b.y1 < r.maxY()) return false;
+    return opaque(q, textures.resolve(q.texture));
 }
 
 void FramePlan::build(const engine::DrawList& list, engine::Size design, TextureStore& textures) {
@@ -48,8 +116,11 @@ void FramePlan::build(const engine::DrawList& list, engine::Size design, Texture
     groupStack_.clear();
     vertices_.reserve(list.quads().size() * 4);
     const engine::Rect canvas{0, 0, design.width, design.height};
+    cull_ = canvas;
+    largeArea_ = design.width * design.height * 0.25f;
     int skipping = 0;  // depth inside a group that shows nothing
-    for (const auto& op : list.ops()) {
+    for (std::size_t index = 0; index < list.ops().size(); ++index) {
+        const engine::DrawOp& op = list.ops()[index];
         switch (op.type) {
             case engine::DrawOp::Type::Quads:
                 if (skipping) break;
@@ -61,21 +132,22 @@ void FramePlan::build(const engine::DrawList& list, engine::Size design, Texture
                     ++skipping;
                     break;
                 }
-                engine::Rect r = canvas;
-                if (op.clipped) {
-                    const float x0 = std::max(canvas.minX(), op.clip.minX());
-                    const float y0 = std::max(canvas.minY(), op.clip.minY());
-                    const float x1 = std::min(canvas.maxX(), op.clip.maxX());
-                    const float y1 = std::min(canvas.maxY(), op.clip.maxY());
-                    r = {x0, y0, x1 - x0, y1 - y0};
-                }
+                const engine::Rect r = op.clipped ? intersection(canvas, op.clip) : canvas;
                 if (op.opacity <= 0 || r.size.width <= 0 || r.size.height <= 0) {
                     skipping = 1;
                     break;
                 }
-                groupStack_.push_back({r, op.opacity});
-                commands_.push_back(
-                    {Command::Kind::BeginGroup, engine::BlendMode::Normal, -1, 0, 0});
+                const engine::Rect cull = intersection(cull_, r);
+                const bool scissored =
+                    shortcuts_ && op.opacity >= 1 && coversOpaquely(list, index, r, textures);
+                groupStack_.push_back({r, op.opacity, cull, scissored});
+                cull_ = cull;
+                if (scissored)
+                    commands_.push_back({Command::Kind::BeginClip, engine::BlendMode::Normal, -1, 0,
+                                         0, true, cull});
+                else
+                    commands_.push_back(
+                        {Command::Kind::BeginGroup, engine::BlendMode::Normal, -1, 0, 0, true, {}});
                 break;
             }
             case engine::DrawOp::Type::EndGroup:

@@ -22,40 +22,60 @@ static_assert(sizeof(Vertex) == 20, "vertex layout is shared with the shader att
 
 // One step of a frame: a run of quads that share a texture and a blend mode,
 // or the start or end of a layer group (whose end composites the group's
-// surface with its one quad).
+// surface with its one quad). A group that is opaque all over its rectangle
+// is drawn straight into its parent inside a scissor box instead (BeginClip
+// and EndClip), which gives the same pixels without a surface.
 struct Command {
-    enum class Kind : std::uint8_t { Draw, BeginGroup, EndGroup } kind;
+    enum class Kind : std::uint8_t { Draw, BeginGroup, EndGroup, BeginClip, EndClip } kind;
     engine::BlendMode blend = engine::BlendMode::Normal;
     int texture = -1;  // TextureStore index (Draw only)
     std::uint32_t firstQuad = 0;
     std::uint32_t quadCount = 0;
+    bool blended = true;  // Draw: false for opaque quads, whose blending changes nothing
+    engine::Rect clip;    // BeginClip: the box in design points
 };
 
 // Turns a draw list into the vertices and commands of one frame, without
 // touching GL: consecutive quads of one texture and blend mode become one
 // command; groups are clipped to the canvas, and a group that can show nothing
-// (no opacity, an empty clip) is dropped with everything inside it.
+// (no opacity, an empty clip) is dropped with everything inside it. Quads that
+// fall wholly outside the canvas (or their group's clip) are left out.
+//
+// With shortcuts on (the default) two things that cannot change a pixel are
+// done the cheap way: a large opaque quad (a background) is drawn without
+// blending, and a fully opaque group whose first quad is an opaque rectangle
+// covering its clip (the incoming scene of a wipe) is drawn through a scissor
+// box rather than a surface. Off, everything takes the plain path (tests
+// compare the two).
 class FramePlan {
   public:
     void build(const engine::DrawList& list, engine::Size design, TextureStore& textures);
+    void setShortcuts(bool on) { shortcuts_ = on; }
 
     const std::vector<Vertex>& vertices() const { return vertices_; }
     const std::vector<Command>& commands() const { return commands_; }
 
   private:
     struct OpenGroup {
-        engine::Rect rect;
+        engine::Rect rect;  // on the canvas
         float opacity;
+        engine::Rect cull;  // what can show of it: its rectangle within its parents'
+        bool scissored;     // drawn into its parent through a scissor box
     };
 
     std::uint32_t quadCount() const { return static_cast<std::uint32_t>(vertices_.size() / 4); }
     void addQuad(const engine::Quad& q, TextureStore& textures);
     void addCompositeQuad(const OpenGroup& g, engine::Size design);
     void closeGroup(engine::Size design);
+    bool coversOpaquely(const engine::DrawList& list, std::size_t opIndex, const engine::Rect& r,
+                        TextureStore& textures) const;
 
     std::vector<Vertex> vertices_;
     std::vector<Command> commands_;
     std::vector<OpenGroup> groupStack_;
+    engine::Rect cull_;
+    float largeArea_ = 0;  // quads at least this big are worth drawing unblended
+    bool shortcuts_ = true;
 };
 
 }  // namespace gles

@@ -3,6 +3,7 @@
 #include <GLES2/gl2.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -23,7 +24,9 @@ GlesRenderer::GlesRenderer(engine::LogSink* log, Options options)
       textures_(std::make_unique<TextureStore>(log, options.pageSize, options.border)),
       surfaces_(std::make_unique<GroupSurfaces>(log)),
       pipeline_(std::make_unique<QuadPipeline>(log)),
-      plan_(std::make_unique<FramePlan>()) {}
+      plan_(std::make_unique<FramePlan>()) {
+    plan_->setShortcuts(options.shortcuts);
+}
 
 GlesRenderer::~GlesRenderer() {
     // Nothing was made in a context, or the objects died with it.
@@ -66,7 +69,9 @@ void GlesRenderer::draw(const engine::DrawList& list, engine::Size design, bool 
                         engine::RenderStats& stats) {
     if (design.width <= 0 || design.height <= 0) return;
     if (!pipeline_->ready()) createGlObjects();
+    textures_->repackReleased();
     plan_->build(list, design, *textures_);
+    if (textures_->takeLayoutChanged()) plan_->build(list, design, *textures_);
     execute(design, clear, stats);
 }
 
@@ -77,9 +82,31 @@ void GlesRenderer::execute(engine::Size design, bool clear, engine::RenderStats&
     glViewport(0, 0, fbWidth_, fbHeight_);
     glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(screenFramebuffer_));
     if (clear) {
+        // Nothing draws with depth or stencil, so only colour is cleared.
         glClearColor(0, 0, 0, 1);
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+        glClear(GL_COLOR_BUFFER_BIT);
     }
+    if (clear && covered_ && covered_()) {
+        // Something opaque is drawn over the whole surface next (a full-screen
+        // ad): the frame's pictures are sent, but nothing under it is drawn.
+        pipeline_->end();
+        reportGlError();
+        return;
+    }
+    auto scissor = [&](const engine::Rect& r) {
+        if (r.size.width <= 0 || r.size.height <= 0) {
+            glDisable(GL_SCISSOR_TEST);
+            return;
+        }
+        // The pixels whose centres the rectangle covers, as a quad over it would.
+        const float sx = static_cast<float>(fbWidth_) / design.width;
+        const float sy = static_cast<float>(fbHeight_) / design.height;
+        const auto edge = [](float v) { return static_cast<GLint>(std::ceil(v - 0.5f)); };
+        const GLint x0 = edge(r.minX() * sx), x1 = edge(r.maxX() * sx);
+        const GLint y0 = edge(r.minY() * sy), y1 = edge(r.maxY() * sy);
+        glEnable(GL_SCISSOR_TEST);
+        glScissor(x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0));
+    };
 
     // Framebuffers of the open groups; a group whose surface failed draws
     // straight into its parent.
@@ -89,8 +116,12 @@ void GlesRenderer::execute(engine::Size design, bool clear, engine::RenderStats&
         switch (c.kind) {
             case Command::Kind::Draw:
                 glBindTexture(GL_TEXTURE_2D, textures_->glTexture(c.texture));
-                pipeline_->setBlend(c.blend);
+                pipeline_->setBlend(c.blend, c.blended);
                 pipeline_->drawQuads(c.firstQuad, c.quadCount, stats);
+                break;
+            case Command::Kind::BeginClip:
+            case Command::Kind::EndClip:
+                scissor(c.clip);
                 break;
             case Command::Kind::BeginGroup: {
                 const GroupSurfaces::Surface& s =
@@ -110,12 +141,13 @@ void GlesRenderer::execute(engine::Size design, bool clear, engine::RenderStats&
                 targets.pop_back();
                 glBindFramebuffer(GL_FRAMEBUFFER, targets.back());
                 glBindTexture(GL_TEXTURE_2D, texture);
-                pipeline_->setBlend(engine::BlendMode::Normal);
+                pipeline_->setBlend(engine::BlendMode::Normal, true);
                 pipeline_->drawQuads(c.firstQuad, 1, stats);
                 break;
             }
         }
     }
+    glDisable(GL_SCISSOR_TEST);
     pipeline_->end();
     reportGlError();
 }
@@ -158,6 +190,10 @@ void GlesRenderer::onContextRestored() {
     forgetGlObjects();
     createGlObjects();
     textures_->uploadPending();
+}
+
+void GlesRenderer::releaseTexture(const engine::Texture& texture) {
+    textures_->release(texture);
 }
 
 std::size_t GlesRenderer::atlasPageCount() const {

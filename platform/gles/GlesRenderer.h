@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 
 #include "engine/render/DrawList.h"
@@ -35,6 +36,9 @@ class GlesRenderer final : public engine::Renderer {
     struct Options {
         int pageSize = 2048;  // atlas page side in pixels (capped by the GL limit)
         int border = 2;       // repeated edge pixels around each picture
+        // Opaque backgrounds without blending, wipes through a scissor box (see
+        // FramePlan); off only to compare with the plain path.
+        bool shortcuts = true;
     };
 
     explicit GlesRenderer(engine::LogSink* log = nullptr);
@@ -50,10 +54,15 @@ class GlesRenderer final : public engine::Renderer {
 
     // Clears the surface and draws the list, the design canvas stretched over it.
     void render(const engine::DrawList& list, engine::Size designSize) override;
+    // Asked at the start of each frame: true when the platform will draw
+    // something opaque over the whole surface after the frame (a full-screen
+    // ad), so the frame's own quads need not be drawn.
+    void setCoveredQuery(std::function<bool()> covered) { covered_ = std::move(covered); }
     // Draws the list over what is on the surface now (platform overlays); these
     // draws are not counted in lastFrameStats().
     void renderOverlay(const engine::DrawList& list, engine::Size designSize);
     engine::RenderStats lastFrameStats() const override { return stats_; }
+    void releaseTexture(const engine::Texture& texture) override;
 
     // The pixels on the surface now, top row first.
     engine::Image readPixels() const;
@@ -86,6 +95,7 @@ class GlesRenderer final : public engine::Renderer {
     int fbHeight_ = 640;
     int screenFramebuffer_ = 0;
     bool loggedGlError_ = false;
+    std::function<bool()> covered_;
 };
 
 // The pixels of a framebuffer of the current context (0: the surface's own),

@@ -137,7 +137,12 @@ void QuadPipeline::begin(const std::vector<Vertex>& vertices, engine::Size desig
     glEnable(GL_BLEND);
 }
 
-void QuadPipeline::setBlend(engine::BlendMode mode) {
+void QuadPipeline::setBlend(engine::BlendMode mode, bool blended) {
+    if (!blended) {
+        glDisable(GL_BLEND);
+        return;
+    }
+    glEnable(GL_BLEND);
     if (mode == engine::BlendMode::Additive)
         glBlendFunc(GL_ONE, GL_ONE);
     else

@@ -35,7 +35,8 @@ class QuadPipeline {
     // Sends the frame's vertices and sets the program, its projection (the
     // design canvas over the target) and the fixed state up.
     void begin(const std::vector<Vertex>& vertices, engine::Size design);
-    void setBlend(engine::BlendMode mode);
+    // Blending for the mode, or none for quads that are opaque all over.
+    void setBlend(engine::BlendMode mode, bool blended);
     // Draws `count` quads starting at quad `first` with the bound texture.
     void drawQuads(std::uint32_t first, std::uint32_t count, engine::RenderStats& stats);
     void end();

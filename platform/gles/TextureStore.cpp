@@ -12,6 +12,19 @@ namespace {
 
 std::uint32_t gNextStoreId = 1;
 
+// Every UV lands on the middle of the white square.
+void solidColourCentre(TextureStore::Entry& e) {
+    e.u0 += e.su * 0.5f;
+    e.v0 += e.sv * 0.5f;
+    e.su = e.sv = 0;
+}
+
+bool fullyOpaque(const engine::Image& image) {
+    for (std::size_t i = 3; i < image.rgba.size(); i += 4)
+        if (image.rgba[i] != 255) return false;
+    return true;
+}
+
 }  // namespace
 
 void setSampling(GLint filter) {
@@ -35,50 +48,181 @@ void TextureStore::setMaxTextureSize(int maxTextureSize) {
 
 void TextureStore::upload(GpuTexture& t) {
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-    if (t.id == 0) {
-        glGenTextures(1, &t.id);
+    if (t.id == 0 || t.madeHeight != t.height) {
+        // New, or a page that grew: made again at its size, with every picture on it.
+        if (t.id == 0) glGenTextures(1, &t.id);
         glBindTexture(GL_TEXTURE_2D, t.id);
         setSampling(GL_LINEAR);
+        t.madeHeight = t.height;
+        const bool whole = !t.packer && t.pieces.size() == 1;
         glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, t.width, t.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                     t.pixels.data());
-    } else if (t.dirtyTop < t.dirtyBottom) {
+                     whole ? t.pieces.front().pixels.data() : nullptr);
+        t.sent = whole ? 1 : 0;
+    } else {
         glBindTexture(GL_TEXTURE_2D, t.id);
-        const std::size_t offset =
-            static_cast<std::size_t>(t.dirtyTop) * static_cast<std::size_t>(t.width) * 4;
-        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, t.dirtyTop, t.width, t.dirtyBottom - t.dirtyTop,
-                        GL_RGBA, GL_UNSIGNED_BYTE, t.pixels.data() + offset);
     }
-    t.dirtyTop = INT_MAX;
-    t.dirtyBottom = -1;
+    for (; t.sent < t.pieces.size(); ++t.sent) {
+        const Piece& p = t.pieces[t.sent];
+        if (p.pixels.empty()) continue;  // released: its rectangle is never sampled
+        glTexSubImage2D(GL_TEXTURE_2D, 0, p.x, p.y, p.width, p.height, GL_RGBA, GL_UNSIGNED_BYTE,
+                        p.pixels.data());
+    }
 }
 
 void TextureStore::uploadPending() {
+    if (!doomed_.empty()) {
+        glDeleteTextures(static_cast<GLsizei>(doomed_.size()), doomed_.data());
+        doomed_.clear();
+    }
     for (auto& t : textures_)
-        if (t.id == 0 || t.dirtyTop < t.dirtyBottom) upload(t);
+        if (t.width > 0 && (t.id == 0 || t.madeHeight != t.height || t.sent < t.pieces.size()))
+            upload(t);
 }
 
 void TextureStore::forgetGlObjects() {
+    doomed_.clear();
     for (auto& t : textures_) {
         t.id = 0;
-        t.dirtyTop = INT_MAX;
-        t.dirtyBottom = -1;
+        t.sent = 0;
+        t.madeHeight = 0;
     }
 }
 
 void TextureStore::deleteGlObjects() {
+    if (!doomed_.empty()) glDeleteTextures(static_cast<GLsizei>(doomed_.size()), doomed_.data());
     for (auto& t : textures_)
         if (t.id) glDeleteTextures(1, &t.id);
     forgetGlObjects();
 }
 
+// A page's texture is only as tall as its pictures need, in powers of two (so
+// that a picture's UVs scale exactly when it grows) up to the full page.
+void TextureStore::growPage(int page, int bottom) {
+    GpuTexture& t = textures_[static_cast<std::size_t>(page)];
+    if (bottom <= t.height) return;
+    int height = std::min(kMinPageHeight, pageSize_);
+    while (height < bottom && height < pageSize_) height *= 2;
+    height = std::min(height, pageSize_);
+    const float scale = static_cast<float>(t.height) / static_cast<float>(height);
+    for (Entry& e : entries_) {
+        if (e.texture != page) continue;
+        e.v0 *= scale;
+        e.sv *= scale;
+    }
+    t.height = height;
+    layoutChanged_ = true;
+}
+
+bool TextureStore::takeLayoutChanged() {
+    const bool changed = layoutChanged_;
+    layoutChanged_ = false;
+    return changed;
+}
+
 int TextureStore::newPage() {
     GpuTexture page;
-    page.width = page.height = pageSize_;
-    page.pixels.assign(
-        static_cast<std::size_t>(pageSize_) * static_cast<std::size_t>(pageSize_) * 4, 0);
+    page.width = pageSize_;
+    page.height = 0;
     page.packer = std::make_unique<SkylinePacker>(pageSize_, pageSize_);
+    // The slot of a texture whose pictures were all released is taken again.
+    for (std::size_t i = 0; i < textures_.size(); ++i) {
+        if (textures_[i].width == 0) {
+            textures_[i] = std::move(page);
+            return static_cast<int>(i);
+        }
+    }
     textures_.push_back(std::move(page));
     return static_cast<int>(textures_.size()) - 1;
+}
+
+void TextureStore::release(const engine::Texture& texture) {
+    const std::uint64_t slot = texture.rendererSlot;
+    if ((slot >> 32) != id_ || (slot & 0xffffffffu) == 0) return;
+    texture.rendererSlot = 0;
+    const std::size_t index = (slot & 0xffffffffu) - 1;
+    Entry& e = entries_[index];
+    freeEntries_.push_back(index);
+    const int page = e.texture;
+    if (page < 0) {
+        e = Entry{};
+        return;
+    }
+    GpuTexture& t = textures_[static_cast<std::size_t>(page)];
+    Piece& p = t.pieces[static_cast<std::size_t>(e.piece)];
+    std::vector<std::uint8_t>().swap(p.pixels);
+    p.entry = -1;
+    e = Entry{};
+    if (--t.live == 0) {
+        if (t.id) doomed_.push_back(t.id);
+        t = GpuTexture{};
+        return;
+    }
+    // A page whose pictures are mostly gone is packed again before the next frame.
+    t.releasedArea += static_cast<std::uint64_t>(p.width) * static_cast<std::uint64_t>(p.height);
+    if (t.packer && t.releasedArea * 2 > t.packer->usedArea() &&
+        std::find(toRepack_.begin(), toRepack_.end(), page) == toRepack_.end())
+        toRepack_.push_back(page);
+}
+
+void TextureStore::pointEntryAt(int page, std::size_t piece) {
+    const GpuTexture& t = textures_[static_cast<std::size_t>(page)];
+    const Piece& p = t.pieces[piece];
+    Entry& e = entries_[static_cast<std::size_t>(p.entry)];
+    const bool opaque = e.opaque;
+    const auto w = static_cast<float>(t.width), h = static_cast<float>(t.height);
+    e = Entry{};
+    e.texture = page;
+    e.piece = static_cast<int>(piece);
+    e.opaque = opaque;
+    e.u0 = static_cast<float>(p.x + border_) / w;
+    e.v0 = static_cast<float>(p.y + border_) / h;
+    e.su = static_cast<float>(p.width - 2 * border_) / w;
+    e.sv = static_cast<float>(p.height - 2 * border_) / h;
+    if (p.entry == whiteEntry_) solidColourCentre(e);
+}
+
+void TextureStore::repack(int page) {
+    GpuTexture& t = textures_[static_cast<std::size_t>(page)];
+    std::vector<Piece> live;
+    for (Piece& p : t.pieces)
+        if (!p.pixels.empty()) live.push_back(std::move(p));
+    // Tallest first packs tightest.
+    std::stable_sort(live.begin(), live.end(),
+                     [](const Piece& a, const Piece& b) { return a.height > b.height; });
+    auto packer = std::make_unique<SkylinePacker>(t.width, t.width);
+    int bottom = 0;
+    std::vector<PackedRect> at;
+    for (const Piece& p : live) {
+        const auto r = packer->insert(p.width, p.height);
+        if (!r) {
+            // Cannot happen for pieces that shared one page, but if it did the
+            // old places stay: only the released copies are gone.
+            t.pieces = std::move(live);
+            for (std::size_t i = 0; i < t.pieces.size(); ++i) pointEntryAt(page, i);
+            return;
+        }
+        at.push_back(*r);
+        bottom = std::max(bottom, r->y + p.height);
+    }
+    for (std::size_t i = 0; i < live.size(); ++i) {
+        live[i].x = at[i].x;
+        live[i].y = at[i].y;
+    }
+    t.pieces = std::move(live);
+    t.packer = std::move(packer);
+    t.releasedArea = 0;
+    t.height = 0;
+    growPage(page, bottom);
+    // Made again at its new height, with every picture sent again.
+    t.madeHeight = -1;
+    t.sent = 0;
+    for (std::size_t i = 0; i < t.pieces.size(); ++i) pointEntryAt(page, i);
+}
+
+void TextureStore::repackReleased() {
+    for (int page : toRepack_)
+        if (textures_[static_cast<std::size_t>(page)].width > 0) repack(page);
+    toRepack_.clear();
 }
 
 TextureStore::Entry TextureStore::placeOnPage(const engine::Image& image) {
@@ -96,16 +240,21 @@ TextureStore::Entry TextureStore::placeOnPage(const engine::Image& image) {
         at = textures_[static_cast<std::size_t>(page)].packer->insert(w, h);
     }
     GpuTexture& t = textures_[static_cast<std::size_t>(page)];
-    blitPremultipliedWithBorder(t.pixels, t.width, t.height, image, at->x + b, at->y + b, b);
-    t.dirtyTop = std::min(t.dirtyTop, at->y);
-    t.dirtyBottom = std::max(t.dirtyBottom, at->y + h);
-    const auto side = static_cast<float>(t.width);
+    // The picture and its border as one rectangle; the rest of the page is
+    // never sampled, so it is never written.
+    Piece piece{at->x, at->y, w, h, {}};
+    piece.pixels.resize(static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4);
+    blitPremultipliedWithBorder(piece.pixels, w, h, image, b, b, b);
+    t.pieces.push_back(std::move(piece));
+    growPage(page, at->y + h);
+    ++t.live;
     Entry e;
     e.texture = page;
-    e.u0 = static_cast<float>(at->x + b) / side;
-    e.v0 = static_cast<float>(at->y + b) / side;
-    e.su = static_cast<float>(image.width) / side;
-    e.sv = static_cast<float>(image.height) / side;
+    e.piece = static_cast<int>(t.pieces.size()) - 1;
+    e.u0 = static_cast<float>(at->x + b) / static_cast<float>(t.width);
+    e.v0 = static_cast<float>(at->y + b) / static_cast<float>(t.height);
+    e.su = static_cast<float>(image.width) / static_cast<float>(t.width);
+    e.sv = static_cast<float>(image.height) / static_cast<float>(t.height);
     return e;
 }
 
@@ -116,10 +265,12 @@ TextureStore::Entry TextureStore::place(const engine::Image& image, const std::s
         GpuTexture own;
         own.width = w;
         own.height = h;
-        own.pixels = premultiplied(image);
+        own.pieces.push_back({0, 0, w, h, premultiplied(image)});
+        own.live = 1;
         textures_.push_back(std::move(own));
         Entry e;
         e.texture = static_cast<int>(textures_.size()) - 1;
+        e.piece = 0;
         return e;
     }
     warn(log_, "picture is larger than this GPU allows (" + std::to_string(w) + " x " +
@@ -136,6 +287,7 @@ TextureStore::Entry TextureStore::makeEntry(const engine::Texture& texture) {
         return {};
     }
     Entry e = place(*image, texture.path());
+    e.opaque = fullyOpaque(*image);
     // The page (or own texture) keeps the premultiplied copy from now on.
     texture.dropPixels();
     return e;
@@ -148,20 +300,33 @@ const TextureStore::Entry& TextureStore::resolve(const engine::Texture* texture)
             white.width = white.height = 4;
             white.rgba.assign(4 * 4 * 4, 255);
             Entry e = place(white, "solid colour");
-            // Every UV lands on the middle of the white square.
-            e.u0 += e.su * 0.5f;
-            e.v0 += e.sv * 0.5f;
-            e.su = e.sv = 0;
+            e.opaque = true;
+            solidColourCentre(e);
             entries_.push_back(e);
             whiteEntry_ = static_cast<int>(entries_.size()) - 1;
+            textures_[static_cast<std::size_t>(e.texture)]
+                .pieces[static_cast<std::size_t>(e.piece)]
+                .entry = whiteEntry_;
         }
         return entries_[static_cast<std::size_t>(whiteEntry_)];
     }
     const std::uint64_t slot = texture->rendererSlot;
     if ((slot >> 32) == id_ && (slot & 0xffffffffu) != 0) return entries_[(slot & 0xffffffffu) - 1];
-    entries_.push_back(makeEntry(*texture));
-    texture->rendererSlot = (static_cast<std::uint64_t>(id_) << 32) | entries_.size();
-    return entries_.back();
+    std::size_t index = entries_.size();
+    if (!freeEntries_.empty()) {
+        index = freeEntries_.back();
+        freeEntries_.pop_back();
+        entries_[index] = makeEntry(*texture);
+    } else {
+        entries_.push_back(makeEntry(*texture));
+    }
+    const Entry& e = entries_[index];
+    if (e.texture >= 0)
+        textures_[static_cast<std::size_t>(e.texture)]
+            .pieces[static_cast<std::size_t>(e.piece)]
+            .entry = static_cast<int>(index);
+    texture->rendererSlot = (static_cast<std::uint64_t>(id_) << 32) | (index + 1);
+    return e;
 }
 
 std::size_t TextureStore::atlasPageCount() const {
@@ -170,7 +335,9 @@ std::size_t TextureStore::atlasPageCount() const {
 }
 
 std::size_t TextureStore::ownTextureCount() const {
-    return textures_.size() - atlasPageCount();
+    return static_cast<std::size_t>(
+        std::count_if(textures_.begin(), textures_.end(),
+                      [](const auto& t) { return t.width > 0 && !t.packer; }));
 }
 
 std::uint64_t TextureStore::bytes() const {

@@ -2,7 +2,6 @@
 
 #include <GLES2/gl2.h>
 
-#include <climits>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -21,10 +20,14 @@ namespace gles {
 // Where the renderer's pictures live on the GPU. Each picture is decoded
 // once, premultiplied and packed into an atlas page (with a border of
 // repeated edge pixels) or, when it is too large for a page, given a texture
-// of its own. Every texture keeps its CPU copy, so after a context loss all of
-// them are sent again without asking the engine for pixels; a picture's own
-// decoded pixels are let go once copied. Atlas space is not reused: the
-// picture cache keeps every picture anyway.
+// of its own. A page is made on the GPU without pixels of its own, only as
+// tall as its pictures need (growing as more are placed); only the
+// rectangles of the pictures placed on it are sent, each once. Every picture
+// keeps its premultiplied CPU copy (its rectangle, not the whole page), so
+// after a context loss all of them are sent again without asking the engine
+// for pixels; a picture's own decoded pixels are let go once copied. A
+// released picture's copy goes at once; its atlas space comes back when every
+// picture on its page has been released, and the page with it.
 class TextureStore {
   public:
     // Where one picture lives: a texture and the mapping of the picture's own
@@ -32,6 +35,8 @@ class TextureStore {
     struct Entry {
         int texture = -1;  // index into the textures; -1: nothing to draw
         float u0 = 0, v0 = 0, su = 1, sv = 1;
+        bool opaque = false;  // every pixel of the picture has full alpha
+        int piece = -1;       // its rectangle among the texture's pieces
     };
 
     TextureStore(engine::LogSink* log, int pageSize, int border);
@@ -46,11 +51,21 @@ class TextureStore {
     // quads sample), placing the picture the first time it is asked for.
     const Entry& resolve(const engine::Texture* texture);
 
-    // Sends what changed since the last call to the GPU: whole textures the
-    // first time (or after a context loss), afterwards only the band of rows
-    // that changed.
+    // Sends what changed since the last call to the GPU: a texture the first
+    // time (or after a context loss) with every picture on it, afterwards only
+    // the rectangles of the pictures placed since.
     void uploadPending();
+    // Whether a page grew since the last call: the UVs of entries resolved
+    // before that are out of date, so a frame planned meanwhile is planned again.
+    bool takeLayoutChanged();
     GLuint glTexture(int index) const { return textures_[static_cast<std::size_t>(index)].id; }
+
+    // The picture is going away: its copy goes now, and its page (or its own
+    // texture) once nothing on it is left. A texture it never placed is ignored.
+    void release(const engine::Texture& texture);
+    // Packs the pages that released much of their space again, from their
+    // CPU copies (before a frame is planned: the pictures on them move).
+    void repackReleased();
 
     // The context is gone: every texture is sent again on the next upload.
     void forgetGlObjects();
@@ -62,20 +77,32 @@ class TextureStore {
     std::uint64_t bytes() const;
 
   private:
+    // A rectangle of a texture: premultiplied RGBA8, top row first.
+    struct Piece {
+        int x = 0, y = 0, width = 0, height = 0;
+        std::vector<std::uint8_t> pixels;  // empty: released
+        int entry = -1;                    // the entry of the picture it holds
+    };
     struct GpuTexture {
         GLuint id = 0;
         int width = 0;
         int height = 0;
-        std::vector<std::uint8_t> pixels;       // premultiplied RGBA8, top row first
+        std::vector<Piece> pieces;              // an own texture: one piece, the whole of it
         std::unique_ptr<SkylinePacker> packer;  // atlas pages only
-        int dirtyTop = INT_MAX;                 // rows changed since the last upload
-        int dirtyBottom = -1;
+        std::size_t sent = 0;                   // pieces already on the GPU
+        int madeHeight = 0;                     // the height the GL texture was made at
+        int live = 0;                           // pictures on it not released
+        std::uint64_t releasedArea = 0;         // of pictures released since it was packed
     };
+    static constexpr int kMinPageHeight = 256;
 
     Entry place(const engine::Image& image, const std::string& name);
     Entry placeOnPage(const engine::Image& image);
     Entry makeEntry(const engine::Texture& texture);
     int newPage();
+    void growPage(int page, int bottom);
+    void repack(int page);
+    void pointEntryAt(int page, std::size_t piece);
     static void upload(GpuTexture& t);
 
     engine::LogSink* log_;
@@ -85,8 +112,12 @@ class TextureStore {
     int pageSize_;
     int maxTextureSize_ = 2048;
     std::vector<Entry> entries_;
-    std::vector<GpuTexture> textures_;
+    std::vector<GpuTexture> textures_;  // width 0: a free slot
+    std::vector<GLuint> doomed_;        // GL textures to delete at the next upload
+    std::vector<std::size_t> freeEntries_;
+    std::vector<int> toRepack_;
     int whiteEntry_ = -1;
+    bool layoutChanged_ = false;
 };
 
 // Linear or nearest sampling, clamped at the edges, for the bound texture.

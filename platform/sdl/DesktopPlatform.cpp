@@ -84,6 +84,8 @@ std::unique_ptr<DesktopPlatform> DesktopPlatform::create(const DesktopOptions& o
     int w = 0, h = 0;
     p->window_->drawableSize(w, h);
     p->renderer_->setFramebufferSize(w, h);
+    // The full-screen ad is painted opaque over the whole window after the frame.
+    p->renderer_->setCoveredQuery([self] { return self->host_->adOnScreen(); });
     return p;
 }
 

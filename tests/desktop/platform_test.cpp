@@ -310,6 +310,8 @@ TEST_F(PlatformTest, FullScreenAdCoversTheWindowAndTakesTheFinger) {
     hostCall("showAdmobInterstitial");
     frames(1);
     ASSERT_TRUE(platform->host().adOnScreen());
+    EXPECT_EQ(platform->renderer().lastFrameStats().drawCalls, 0u)
+        << "nothing of the game is drawn under the ad";
     EXPECT_EQ(pixelAt(platform->captureLastFrame(), 5, 5), (Color4B{24, 32, 64, 255}));
     ASSERT_EQ(heard.size(), 2u);
     EXPECT_EQ(heard[1].phase, "cancelled");
@@ -320,6 +322,7 @@ TEST_F(PlatformTest, FullScreenAdCoversTheWindowAndTakesTheFinger) {
 
     frames(180);
     EXPECT_FALSE(platform->host().adOnScreen());
+    EXPECT_GT(platform->renderer().lastFrameStats().drawCalls, 0u) << "the game shows again";
     EXPECT_EQ(platform->host().callStaticBool("AppActivity", "isInterstialClosed", "()Z"), true);
 }
 

@@ -198,10 +198,85 @@ TEST_F(RendererTest, BigPicturesGetTexturesOfTheirOwnAndSmallOnesShareAPage) {
     const Image img = draw(list);
     EXPECT_EQ(renderer->atlasPageCount(), 1u);
     EXPECT_EQ(renderer->ownTextureCount(), 1u);
-    EXPECT_EQ(renderer->textureBytes(), 2048ull * 2048 * 4 + 2100ull * 4 * 4);
+    // The page is only as tall as its pictures need: its first 256 rows.
+    EXPECT_EQ(renderer->textureBytes(), 2048ull * 256 * 4 + 2100ull * 4 * 4);
     EXPECT_TRUE(near(at(img, 50, 2), {255, 0, 0, 255}));
     EXPECT_TRUE(near(at(img, 8, 18), {0, 255, 0, 255}));
     EXPECT_TRUE(near(at(img, 28, 18), {0, 0, 255, 255}));
+}
+
+// A page grows taller as pictures are added: pictures placed before still
+// show, whether they were drawn in an earlier frame or earlier in this one.
+TEST_F(RendererTest, PicturesStayInPlaceWhenTheirPageGrows) {
+    auto first = picture("first", solidImage(16, 16, {0, 255, 0, 255}));
+    auto second = picture("second", solidImage(16, 16, {0, 0, 255, 255}));
+    auto tall = picture("tall", solidImage(8, 600, {255, 255, 0, 255}));
+    auto taller = picture("taller", solidImage(8, 1500, {255, 0, 255, 255}));
+    DrawList one;
+    one.addQuad(quad(first.get(), 0, 0, 16, 16));
+    draw(one);
+    const std::uint64_t shortPage = renderer->textureBytes();
+
+    DrawList two;
+    two.addQuad(quad(first.get(), 0, 0, 16, 16));
+    two.addQuad(quad(tall.get(), 100, 0, 8, 100));
+    const Image afterGrowing = draw(two);
+    EXPECT_TRUE(near(at(afterGrowing, 8, 8), {0, 255, 0, 255}));
+    EXPECT_TRUE(near(at(afterGrowing, 104, 50), {255, 255, 0, 255}));
+    EXPECT_GT(renderer->textureBytes(), shortPage);
+
+    DrawList three;
+    three.addQuad(quad(second.get(), 30, 0, 16, 16));
+    three.addQuad(quad(taller.get(), 120, 0, 8, 100));
+    three.addQuad(quad(first.get(), 0, 0, 16, 16));
+    const Image sameFrame = draw(three);
+    EXPECT_TRUE(near(at(sameFrame, 38, 8), {0, 0, 255, 255}));
+    EXPECT_TRUE(near(at(sameFrame, 124, 50), {255, 0, 255, 255}));
+    EXPECT_TRUE(near(at(sameFrame, 8, 8), {0, 255, 0, 255}));
+    EXPECT_EQ(renderer->atlasPageCount(), 1u);
+    EXPECT_EQ(renderer->textureBytes(), 2048ull * 2048 * 4);
+}
+
+// Released pictures give their memory back: a page goes when the last picture
+// on it goes, a page mostly released is packed again (the pictures left on it
+// still show), and a texture of its own goes at once.
+TEST_F(RendererTest, ReleasedPicturesGiveTheirTexturesBack) {
+    auto tall = picture("tall", solidImage(16, 900, {255, 0, 0, 255}));
+    auto left = picture("left", solidImage(16, 16, {0, 255, 0, 255}));
+    auto right = picture("right", solidImage(16, 16, {0, 0, 255, 255}));
+    auto big = picture("big", solidImage(2100, 4, {255, 255, 0, 255}));
+    DrawList all;
+    all.addQuad(quad(tall.get(), 0, 0, 16, 100));
+    all.addQuad(quad(left.get(), 40, 0, 16, 16));
+    all.addQuad(quad(right.get(), 60, 0, 16, 16));
+    all.addQuad(quad(big.get(), 0, 120, 100, 4));
+    draw(all);
+    ASSERT_EQ(renderer->atlasPageCount(), 1u);
+    ASSERT_EQ(renderer->ownTextureCount(), 1u);
+    EXPECT_EQ(renderer->textureBytes(), 2048ull * 1024 * 4 + 2100ull * 4 * 4);
+
+    renderer->releaseTexture(*big);
+    renderer->releaseTexture(*tall);
+    DrawList rest;
+    rest.addQuad(quad(left.get(), 40, 0, 16, 16));
+    rest.addQuad(quad(right.get(), 60, 0, 16, 16));
+    const Image img = draw(rest);
+    EXPECT_EQ(renderer->ownTextureCount(), 0u);
+    EXPECT_EQ(renderer->textureBytes(), 2048ull * 256 * 4)
+        << "packed again, only as tall as needed";
+    EXPECT_TRUE(near(at(img, 48, 8), {0, 255, 0, 255}));
+    EXPECT_TRUE(near(at(img, 68, 8), {0, 0, 255, 255}));
+
+    renderer->releaseTexture(*left);
+    renderer->releaseTexture(*right);
+    EXPECT_EQ(renderer->atlasPageCount(), 0u);
+    EXPECT_EQ(renderer->textureBytes(), 0u);
+    // A new picture afterwards gets a page again.
+    auto next = picture("next", solidImage(16, 16, {9, 99, 199, 255}));
+    DrawList again;
+    again.addQuad(quad(next.get(), 0, 0, 16, 16));
+    EXPECT_TRUE(near(at(draw(again), 8, 8), {9, 99, 199, 255}));
+    EXPECT_EQ(renderer->atlasPageCount(), 1u);
 }
 
 TEST_F(RendererTest, QuadsOfLaterCallsComeFromTheirOwnPartOfTheBuffer) {
@@ -380,3 +455,152 @@ TEST(PictureDecoder, RefusesAbsurdDimensions) {
 }
 
 }  // namespace
+
+// ---- the cheap paths give the same pixels ---------------------------------------------------
+
+// One screen's worth of pictures: an opaque background and sprites over it
+// that blend in every way the game uses.
+struct ScreenPictures {
+    Ref<Texture> background, soft, glow;
+    explicit ScreenPictures(int shade)
+        : background(picture("bg", makeImage(kW, kH,
+                                             [shade](int x, int y) {
+                                                 return Color4B{static_cast<std::uint8_t>(x),
+                                                                static_cast<std::uint8_t>(shade),
+                                                                static_cast<std::uint8_t>(y * 2),
+                                                                255};
+                                             }))),
+          soft(picture(
+              "soft",
+              makeImage(32, 32,
+                        [](int x, int y) {
+                            return Color4B{200, 40, 90, static_cast<std::uint8_t>(x * 8 + y)};
+                        }))),
+          glow(picture("glow", solidImage(16, 16, {90, 60, 30, 200}))) {}
+
+    void draw(DrawList& l, float dx) const {
+        l.addQuad(quad(background.get(), 0, 0, kW, kH));
+        l.addQuad(quad(soft.get(), 20 + dx, 30, 70, 50));
+        l.addQuad(quad(soft.get(), 90 + dx, 10, 40, 90, {255, 255, 255, 140}));
+        l.addQuad(quad(glow.get(), 60 + dx, 60, 64, 32, {255, 255, 255, 255}, BlendMode::Additive));
+        l.addQuad(quad(nullptr, 150 + dx, 20, 30, 30, {10, 200, 10, 255}));
+    }
+};
+
+struct SamePixelsCase {
+    const char* name;
+    // Draws with the outgoing and incoming screens' pictures.
+    std::function<void(DrawList&, const ScreenPictures& out, const ScreenPictures& in)> build;
+    bool surfaceSaved;  // the cheap path needs no offscreen surface
+};
+
+class SamePixelsTest : public RendererTest, public ::testing::WithParamInterface<SamePixelsCase> {};
+
+TEST_P(SamePixelsTest, WithAndWithoutShortcuts) {
+    const SamePixelsCase& c = GetParam();
+    Image images[2];
+    std::uint64_t bytes[2] = {};
+    for (int shortcuts = 0; shortcuts < 2; ++shortcuts) {
+        gles::GlesRenderer::Options options;
+        options.shortcuts = shortcuts == 1;
+        makeRenderer(options);
+        // Pictures of their own: each renderer lets go of a picture's pixels once placed.
+        const ScreenPictures out(30), in(220);
+        DrawList list;
+        c.build(list, out, in);
+        images[shortcuts] = draw(list);
+        bytes[shortcuts] = renderer->textureBytes();
+    }
+    const ImageDiff diff = compareImages(images[0], images[1], 0);
+    EXPECT_EQ(diff.pixelsOver, 0u) << "largest difference " << diff.maxDifference;
+    if (c.surfaceSaved)
+        EXPECT_LT(bytes[1], bytes[0]);
+    else
+        EXPECT_EQ(bytes[1], bytes[0]);
+}
+
+void wipe(DrawList& l, const ScreenPictures& out, const ScreenPictures& in, float width) {
+    out.draw(l, 0);
+    const engine::Rect clip{0, 0, width, kH};
+    l.beginGroup(1, &clip);
+    in.draw(l, 10);
+    l.endGroup();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Renderer, SamePixelsTest,
+    ::testing::Values(
+        SamePixelsCase{"OpaqueBackgroundUnderSprites",
+                       [](DrawList& l, const auto& out, const auto&) { out.draw(l, 0); }, false},
+        SamePixelsCase{"WipeOnAWholePixel",
+                       [](DrawList& l, const auto& out, const auto& in) { wipe(l, out, in, 96); },
+                       true},
+        SamePixelsCase{
+            "WipeBetweenPixels",
+            [](DrawList& l, const auto& out, const auto& in) { wipe(l, out, in, 100.3f); }, true},
+        SamePixelsCase{"WipeAtItsStart",
+                       [](DrawList& l, const auto& out, const auto& in) { wipe(l, out, in, 0.4f); },
+                       true},
+        // The incoming screen's first quad leaves part of the clip uncovered: a surface it is.
+        SamePixelsCase{"WipeOverAScreenWithAHole",
+                       [](DrawList& l, const auto& out, const auto& in) {
+                           out.draw(l, 0);
+                           const engine::Rect clip{0, 0, 120, kH};
+                           l.beginGroup(1, &clip);
+                           l.addQuad(quad(in.background.get(), 8, 0, kW, kH));
+                           in.draw(l, 0);
+                           l.endGroup();
+                       },
+                       false},
+        SamePixelsCase{"WipeWithAFadeInside",
+                       [](DrawList& l, const auto& out, const auto& in) {
+                           out.draw(l, 0);
+                           const engine::Rect clip{0, 0, 150, kH};
+                           l.beginGroup(1, &clip);
+                           in.draw(l, 0);
+                           l.beginGroup(0.5f);
+                           out.draw(l, 40);
+                           l.endGroup();
+                           l.endGroup();
+                       },
+                       true},
+        SamePixelsCase{"CrossFade",
+                       [](DrawList& l, const auto& out, const auto& in) {
+                           out.draw(l, 0);
+                           l.beginGroup(0.5f);
+                           in.draw(l, 0);
+                           l.endGroup();
+                       },
+                       false},
+        SamePixelsCase{"QuadsPartlyAndWhollyOffTheCanvas",
+                       [](DrawList& l, const auto& out, const auto&) {
+                           out.draw(l, 0);
+                           l.addQuad(quad(out.soft.get(), -60, 10, 64, 64));
+                           l.addQuad(quad(out.soft.get(), -80, 10, 64, 64));
+                           l.addQuad(quad(out.soft.get(), kW - 4, kH - 4, 64, 64));
+                           l.addQuad(quad(out.soft.get(), 40, kH, 64, 64));
+                       },
+                       false}),
+    [](const auto& p) { return std::string(p.param.name); });
+
+// Quads that cannot reach a pixel are left out, so they split no batch.
+TEST_F(RendererTest, QuadsOffTheCanvasOrOutsideTheirClipAreNotDrawn) {
+    auto small = picture("small", solidImage(8, 8, {255, 0, 0, 255}));
+    auto big = picture("big", solidImage(2100, 4, {0, 255, 0, 255}));  // a texture of its own
+    DrawList list;
+    list.addQuad(quad(small.get(), 0, 0, 8, 8));
+    list.addQuad(quad(big.get(), kW, 0, 8, 8));  // just right of the canvas
+    list.addQuad(quad(big.get(), 0, -8, 8, 8));  // just below it
+    list.addQuad(quad(small.get(), 10, 10, 8, 8));
+    const engine::Rect clip{0, 0, 50, kH};
+    list.beginGroup(0.5f, &clip);
+    list.addQuad(quad(small.get(), 20, 20, 8, 8));
+    list.addQuad(quad(big.get(), 60, 20, 8, 8));  // outside the group's clip
+    list.addQuad(quad(small.get(), 30, 20, 8, 8));
+    list.endGroup();
+    renderer->render(list, kDesign);
+    // Two runs of the small picture's page and the group's composite.
+    EXPECT_EQ(renderer->lastFrameStats().drawCalls, 3u);
+    EXPECT_EQ(renderer->lastFrameStats().quads, 5u);
+    EXPECT_EQ(renderer->ownTextureCount(), 0u) << "the big picture was never needed";
+}

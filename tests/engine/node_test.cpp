@@ -279,3 +279,30 @@ TEST(Pictures, DecodingACachedPictureReadsItsFileNoMore) {
 }
 
 }  // namespace
+
+TEST(Pictures, ThoseNoSceneHoldsAreReleasedAtASceneChangeAndReadAgainOnTheirNextUse) {
+    testing_support::Harness h({{"a.png", {8, 8}}, {"b.png", {8, 8}}, {"shared.png", {8, 8}}});
+    auto sceneOf = [](std::initializer_list<const char*> pictures) {
+        engine::Scene* s = engine::Scene::create();
+        for (const char* p : pictures) s->addChild(engine::Sprite::create(p));
+        return s;
+    };
+    engine::TextureCache& cache = h.director().textureCache();
+    h.runner.run(sceneOf({"a.png", "shared.png"}));
+    h.runner.frames(1);
+    // Held by the test, not by a scene: it stays.
+    engine::Ref<engine::Texture> kept = cache.get("b.png");
+
+    h.director().replaceScene(sceneOf({"shared.png"}));
+    h.runner.frames(1);
+    EXPECT_FALSE(cache.contains("a.png"));
+    EXPECT_TRUE(cache.contains("shared.png"));
+    EXPECT_TRUE(cache.contains("b.png"));
+    EXPECT_EQ(cache.fileReads(), 3u);
+
+    h.director().replaceScene(sceneOf({"a.png", "b.png"}));
+    h.runner.frames(1);
+    EXPECT_TRUE(cache.contains("a.png"));
+    EXPECT_EQ(cache.fileReads(), 4u) << "a.png is read again, b.png was never let go";
+    EXPECT_FALSE(cache.contains("shared.png"));
+}

@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <functional>
+#include <map>
+#include <string>
 #include <vector>
 
 #include "engine/particles/ParticleSystem.h"
@@ -91,6 +95,93 @@ inline void scrubBothWebs(headless::Runner& runner, const cleaning::Tool& webBru
         const engine::Vec2 to = fingerForTip(webBrush, web->getPosition());
         runner.drag(from.x, from.y, to.x, to.y, 4);
         runner.advance(sweep);
+    }
+}
+
+// The names of `parent`'s children in drawing order: by z-order, then in the
+// order they were added.
+inline std::vector<std::string> childNames(const engine::Node* parent) {
+    std::vector<std::string> names;
+    for (const auto& child : parent->getChildren()) names.push_back(child->getName());
+    return names;
+}
+
+// Appends the names of a list's entries, LIST[1] to LIST[count].
+inline void appendNumbered(std::vector<std::string>& names, const std::string& list, int count) {
+    for (int i = 1; i <= count; ++i) names.push_back(list + "[" + std::to_string(i) + "]");
+}
+
+// How a layout row says a node looks at set-up; a row that gives nothing
+// keeps these.
+struct Looks {
+    float rotation = 0;
+    engine::Vec2 scale{1, 1};
+    engine::Vec2 anchor{0.5f, 0.5f};
+    std::uint8_t opacity = 255;
+    bool pulses = false;  // its scale moves from the first frame
+    bool effect = false;  // a particle effect: no picture's anchor or opacity
+};
+
+// Every child of `room` looks as `given` says, or as a row that gives
+// nothing; only those for which `tagged` holds carry a tag.
+inline void expectLooks(const engine::Node* room, const std::map<std::string, Looks>& given,
+                        const std::function<bool(const std::string&)>& tagged) {
+    for (const auto& child : room->getChildren()) {
+        const std::string& name = child->getName();
+        SCOPED_TRACE(name);
+        const auto it = given.find(name);
+        const Looks looks = it == given.end() ? Looks{} : it->second;
+        EXPECT_FLOAT_EQ(child->getRotation(), looks.rotation);
+        if (!looks.pulses) {
+            EXPECT_FLOAT_EQ(child->getScaleX(), looks.scale.x);
+            EXPECT_FLOAT_EQ(child->getScaleY(), looks.scale.y);
+        }
+        if (!looks.effect) {
+            EXPECT_EQ(child->getAnchorPoint(), looks.anchor);
+            EXPECT_EQ(child->getOpacity(), looks.opacity);
+        }
+        if (!tagged(name)) {
+            EXPECT_EQ(child->getTag(), engine::Node::kInvalidTag);
+        }
+    }
+}
+
+// A sprite as a room's layout makes it: its name, picture, z-order, tag,
+// visibility, anchor, scale and rotation (at full opacity).
+struct Look {
+    std::string name, picture;
+    int z = 0;
+    int tag = engine::Node::kInvalidTag;
+    bool shown = true;
+    engine::Vec2 anchor{0.5f, 0.5f};
+    engine::Vec2 scale{1, 1};
+    float rotation = 0;
+};
+
+// The sprite children of `parent`, in drawing order (z-order, then order of
+// making), look as `made` says, `made` being in the order of making.
+inline void expectSpritesMadeAs(const engine::Node* parent, std::vector<Look> made) {
+    std::stable_sort(made.begin(), made.end(),
+                     [](const Look& a, const Look& b) { return a.z < b.z; });
+    std::vector<const engine::Sprite*> sprites;
+    for (const auto& child : parent->getChildren())
+        if (auto* s = dynamic_cast<const engine::Sprite*>(child.get())) sprites.push_back(s);
+    ASSERT_EQ(sprites.size(), made.size()) << parent->getName();
+    for (std::size_t i = 0; i < made.size(); ++i) {
+        const engine::Sprite* s = sprites[i];
+        const Look& m = made[i];
+        SCOPED_TRACE(m.name);
+        EXPECT_EQ(s->getName(), m.name) << "drawn in place " << i;
+        EXPECT_EQ(s->pictureName(), m.picture);
+        EXPECT_EQ(s->getLocalZOrder(), m.z);
+        EXPECT_EQ(s->getTag(), m.tag);
+        EXPECT_EQ(s->isVisible(), m.shown);
+        EXPECT_EQ(s->getAnchorPoint(), m.anchor);
+        // Pulsing hands have begun to pulse by the first frame.
+        EXPECT_NEAR(s->getScaleX(), m.scale.x, 0.02f);
+        EXPECT_NEAR(s->getScaleY(), m.scale.y, 0.02f);
+        EXPECT_FLOAT_EQ(s->getRotation(), m.rotation);
+        EXPECT_EQ(s->getOpacity(), 255);
     }
 }
 

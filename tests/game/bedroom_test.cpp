@@ -9,8 +9,10 @@
 #include <string>
 #include <vector>
 
+#include "CleaningTestSupport.h"
 #include "GameFixture.h"
 #include "app/HeadlessPlayer.h"
+#include "engine/core/Format.h"
 #include "platform/script/ScriptRecorder.h"
 #include "scenes/cleaning/BedroomScene.h"
 #include "scenes/cleaning/Tools.h"
@@ -39,6 +41,8 @@ constexpr Vec2 kPillowHome[] = {{382, 372}, {591, 378}, {587, 365}, {375, 365}, 
 constexpr Vec2 kWasteAt[] = {{157, 120}, {375, 169}, {585, 154}, {478, 153},
                              {379, 75},  {254, 142}, {585, 75},  {460, 241}};
 constexpr Vec2 kDirtAt[] = {{461, 46}, {852, 195}, {862, 60}, {213, 78}};
+constexpr Vec2 kPaintAt[] = {{243, 395}, {714, 401}};
+constexpr Vec2 kSpotAt[] = {{337, 545}, {586, 520}, {524, 433}};
 constexpr Vec2 kCrackAt[] = {{874, 451}, {827, 423}, {429, 426}, {602, 439}};
 constexpr Vec2 kTrayIn{921.97f, 300}, kTrayOut{1021.97f, 300};
 constexpr Vec2 kEmptyWall{100, 600};  // nothing to pick up there
@@ -218,8 +222,8 @@ TEST_F(Bedroom, SetUpLaysOutTheRoomWithEveryPicture) {
         {room->strayPillows, 5, kPillowFloor, true, true, 0},
         {room->pillowPlaces, 5, kPillowHome, true, false, 0},
         {room->crackMarks, 4, kCrackAt, true, true, 0},
-        {room->paintMarks, 2, nullptr, false, true, 0},
-        {room->spotMarks, 3, nullptr, false, true, 0},
+        {room->paintMarks, 2, kPaintAt, false, true, 0},
+        {room->spotMarks, 3, kSpotAt, false, true, 0},
     };
     for (const Group& g : groups) {
         ASSERT_EQ(g.list.size(), g.count);
@@ -234,8 +238,6 @@ TEST_F(Bedroom, SetUpLaysOutTheRoomWithEveryPicture) {
             }
         }
     }
-    EXPECT_EQ(room->paintMarks[1]->getPosition(), Vec2(714, 401));
-    EXPECT_EQ(room->spotMarks[2]->getPosition(), Vec2(524, 433));
     EXPECT_FLOAT_EQ(room->dirtMarks[0]->getScaleX(), 2);
     EXPECT_FLOAT_EQ(room->dirtMarks[0]->getScaleY(), 1);
     EXPECT_EQ(room->itemHands[0]->getAnchorPoint(), Vec2(0, 0));
@@ -308,11 +310,102 @@ TEST_F(Bedroom, SetUpLaysOutTheRoomWithEveryPicture) {
     EXPECT_EQ(room->pointerHand->getLocalZOrder(), 22);
     runner.advance(0.4);
     EXPECT_NEAR(room->pointerHand->getScale(), 0.9f, 0.01f) << "pulsing down to 0.9";
+    for (const Sprite* hand : room->itemHands)
+        EXPECT_NEAR(hand->getScale(), 0.5f, 0.01f) << hand->getName() << " pulsing down to 0.5";
 
     const engine::ParticleSystem* fx = sparkles();
     ASSERT_NE(fx, nullptr);
     EXPECT_EQ(fx->getPosition(), Vec2(480, 320));
     EXPECT_FALSE(fx->isActive());
+}
+
+// Every member in the order the room makes it (the drawing order among equal
+// z-orders), with its picture, z-order, tag, anchor, scale, rotation, opacity
+// and visibility as the room's layout gives them.
+TEST_F(Bedroom, EveryMemberIsMadeInItsOrderWithItsPictureAndLook) {
+    constexpr int kNoTag = engine::Node::kInvalidTag;
+    using cleaningtest::Look;
+    std::vector<Look> want;
+    auto numbered = [&](const char* list, const char* picture, int count, int z, bool tagged,
+                        bool shown, Vec2 anchor = {0.5f, 0.5f}, Vec2 scale = {1, 1}) {
+        for (int d = 1; d <= count; ++d)
+            want.push_back({engine::formatIndexed(list, d), engine::formatIndexed(picture, d), z,
+                            tagged ? d : kNoTag, shown, anchor, scale});
+    };
+    const std::string hand = "laundry scene/hand.png";
+    want.push_back({"background", "bedroom scene/bg.png"});
+    numbered("dirtMarks[%d]", "bedroom scene/dirt/dirt.png", 4, 0, true, true, {0.5f, 0.5f},
+             {2, 1});
+    want.push_back({"openBin", "bedroom scene/waste/bin-1.png", 1, kNoTag, false});
+    want.push_back({"closedBin", "bedroom scene/waste/bin-2.png", 1});
+    want.push_back({"web1", "bedroom scene/web/1.png"});
+    want.push_back({"web2", "bedroom scene/web/2.png"});
+    want.push_back({"tray", "bedroom scene/buttons/grid.png", 5});
+    numbered("paintMarks[%d]", "bedroom scene/paint splash/%d.png", 2, 0, false, true);
+    numbered("spotMarks[%d]", "bedroom scene/spots/%d.png", 3, 0, false, true);
+    numbered("strayItems[%d]", "bedroom scene/items 2/%d.png", 13, 0, true, true);
+    numbered("itemPlaces[%d]", "bedroom scene/items 1/%d.png", 13, 0, true, false);
+    for (int d = 1; d <= 13; ++d)
+        want.push_back(
+            {engine::formatIndexed("itemHands[%d]", d), hand, 2, d, false, {0, 0}, {0.7f, 0.7f}});
+    numbered("wastePieces[%d]", "bedroom scene/waste/%d.png", 8, 0, true, true);
+    numbered("strayPillows[%d]", "bedroom scene/pillow/%d.png", 5, 0, true, true);
+    numbered("pillowPlaces[%d]", "bedroom scene/pillow/%d.png", 5, 0, true, false);
+    numbered("crackMarks[%d]", "bedroom scene/cracks/%d.png", 4, 0, true, true);
+    want.push_back({"water",
+                    "bedroom scene/cracks/spray/water.png",
+                    1,
+                    kNoTag,
+                    false,
+                    {0.5f, 0.5f},
+                    {0.4f, 0.4f}});
+    want.push_back({"shower",
+                    "bedroom scene/cracks/spray/shower1.png",
+                    2,
+                    kNoTag,
+                    false,
+                    {0.5f, 0.5f},
+                    {1.5f, 1.5f}});
+    want.push_back({"dirtBrush", "bedroom scene/dirt/brush.png", 2, kNoTag, false, {0.55f, 1}});
+    want.push_back(
+        {"spotBrush", "bedroom scene/spots/brush.png", 2, kNoTag, false, {0.5f, 0.5f}, {2, 2}});
+    want.push_back({"paintBrush",
+                    "bedroom scene/paint splash/brush.png",
+                    2,
+                    kNoTag,
+                    false,
+                    {0.5f, 0.5f},
+                    {1.5f, 1.5f}});
+    want.push_back({"webBrush", "bedroom scene/web/brush.png", 2, kNoTag, false});
+    for (const auto& [name, picture] :
+         {std::pair{"dirtPopup", "reception scene/pop up/dirt.png"},
+          std::pair{"paintPopup", "reception scene/pop up/paint.png"},
+          std::pair{"webPopup", "reception scene/pop up/web.png"},
+          std::pair{"fungusPopup", "reception scene/pop up/fungus.png"},
+          std::pair{"crackPopup", "pool cleaning scene/pop up/crack.png"},
+          std::pair{"nextButton", "laundry scene/next.png"}})
+        want.push_back({name, picture, 22, kNoTag, false});
+    want.push_back({"pointerHand", hand, 22, kNoTag, false, {0.5f, 0.5f}, {1, 1}, 135});
+    // The tray's buttons and the two tool tips, in their parents.
+    const std::vector<Look> trayWant = {
+        {"cracksButton", "bedroom scene/buttons/cracks.png"},
+        {"fungusButton", "bedroom scene/buttons/fungus.png"},
+        {"dirtButton", "bedroom scene/buttons/dirt.png"},
+        {"webButton", "bedroom scene/buttons/web.png"},
+        {"paintButton", "bedroom scene/buttons/paint.png"},
+    };
+    const Look dirtTip{"dirtBrushTip", "reception scene/rect.png", 0, kNoTag, false, {0.5f, 0.5f},
+                       {2, 1}};
+    const Look webTip{"webBrushTip", "reception scene/rect.png", 0, kNoTag, false};
+
+    cleaningtest::expectSpritesMadeAs(room, want);
+    cleaningtest::expectSpritesMadeAs(room->tray, trayWant);
+    cleaningtest::expectSpritesMadeAs(room->dirtBrush, {dirtTip});
+    cleaningtest::expectSpritesMadeAs(room->webBrush, {webTip});
+    // The sparkle effect (z-order 20), the one child without a picture, is
+    // drawn over the tray and under the seven members at 22.
+    ASSERT_EQ(room->getChildrenCount(), want.size() + 1);
+    EXPECT_EQ(room->getChildren()[want.size() - 7]->getName(), "sparkles");
 }
 
 // --- the pictures fit the rules ------------------------------------------------------------

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "CleaningTestSupport.h"
 #include "GameFixture.h"
 #include "engine/core/Format.h"
 #include "engine/runner/Transition.h"
@@ -43,6 +44,45 @@ std::vector<Ref<Sprite>> snapshot(const SpriteList& list) {
     std::vector<Ref<Sprite>> out;
     for (Sprite* s : list) out.emplace_back(s);
     return out;
+}
+
+using cleaningtest::Look;
+
+// Six numbered sprites of a list, as the room's layout makes them.
+void addNumbered(std::vector<Look>& made, const char* list, const char* picture, int count, int z,
+                 bool shown, Vec2 anchor = {0.5f, 0.5f}, float scale = 1) {
+    for (int n = 1; n <= count; ++n)
+        made.push_back({engine::formatIndexed(list, n),
+                        engine::formatIndexed(picture, n),
+                        z,
+                        n,
+                        shown,
+                        anchor,
+                        {scale, scale}});
+}
+
+// The washing stage's sprites on the layer, in the order of making.
+std::vector<Look> washingStageMade(bool pointerHandShown) {
+    std::vector<Look> made = {
+        {"background", "laundry scene/bg.png", 0},
+        {"machine", "laundry scene/washing  machine/machine.png", 2},
+        {"tubBack", "laundry scene/tub/1.png", 2},
+        {"tubFront", "laundry scene/tub/2.png", 4},
+        {"powderBox", "laundry scene/washing-powder.png", 4},
+    };
+    addNumbered(made, "dirtyClothes[%d]", "laundry scene/cloths/dirty cloths/%d.png", 6, 3, true);
+    addNumbered(made, "cleanClothes[%d]", "laundry scene/cloths/clean cloths/%d.png", 6, 3, false,
+                {0.5f, 0.5f}, 0.65f);
+    made.push_back({"nextButton", "laundry scene/next.png", 21, engine::Node::kInvalidTag, false});
+    made.push_back({"pointerHand",
+                    "laundry scene/hand.png",
+                    22,
+                    engine::Node::kInvalidTag,
+                    pointerHandShown,
+                    {0.5f, 0.5f},
+                    {1, 1},
+                    135});
+    return made;
 }
 
 struct Laundry : GameFixture {
@@ -221,6 +261,30 @@ TEST_F(Laundry, SetUpLaysOutTheWashingStage) {
             EXPECT_FALSE(p->isActive());
         }
     EXPECT_TRUE(found);
+}
+
+// Every sprite of the washing stage in the order the room makes it (the
+// drawing order among equal z-orders), with its picture and look.
+TEST_F(Laundry, EveryWashingStageSpriteIsMadeInItsOrderWithItsPicture) {
+    cleaningtest::expectSpritesMadeAs(room, washingStageMade(true));
+    cleaningtest::expectSpritesMadeAs(
+        room->machine, {{"closedDoor", "laundry scene/washing  machine/cap.png", 2},
+                        {"openDoor", "laundry scene/washing  machine/cap-2.png", 2,
+                         engine::Node::kInvalidTag, false},
+                        {"drawer", "laundry scene/washing  machine/draw.png", 0},
+                        {"startButton", "laundry scene/washing  machine/button.png", 0}});
+    cleaningtest::expectSpritesMadeAs(room->powderBox, {{"powderPour",
+                                                         "powder1.png",
+                                                         -1,
+                                                         engine::Node::kInvalidTag,
+                                                         false,
+                                                         {0.5f, 0.5f},
+                                                         {1, 1},
+                                                         -45}});
+    // The sparkle effect, made last, is drawn between the clothes' tub and the next button.
+    const auto& children = room->getChildren();
+    ASSERT_EQ(children.size(), 20u);
+    EXPECT_EQ(children[17]->getName(), "sparkles");
 }
 
 // --- the pictures fit the steps -----------------------------------------------------------
@@ -621,6 +685,29 @@ TEST_F(Drying, CreateDrySceneLaysTheLineOverTheWashingStage) {
     EXPECT_TRUE(room->pointerHand->isVisible());
     EXPECT_EQ(room->pointerHand->getPosition(), Vec2(256.27f, 125.00f));
     EXPECT_FLOAT_EQ(room->pointerHand->getRotation(), 135);
+    // Every hint hand pulses down to 0.5 and back to 0.7, 0.4 s each way.
+    runner.advance(0.4);
+    for (const SpriteList* hands : {&room->clothHands, &room->clipHands})
+        for (const Sprite* hand : *hands)
+            EXPECT_NEAR(hand->getScale(), 0.5f, 0.01f) << hand->getName();
+    runner.advance(0.4);
+    EXPECT_NEAR(room->clipHands[9]->getScale(), 0.7f, 0.01f);
+}
+
+// The drying stage's sprites come after the washing stage's, in the order
+// CreateDryScene makes them, each with its picture and look.
+TEST_F(Drying, EveryDryingStageSpriteIsMadeInItsOrderWithItsPicture) {
+    std::vector<Look> made = washingStageMade(true);
+    made.push_back({"dryBackground", "laundry scene/dry scene/bg.png", 10});
+    made.push_back({"dryTubBack", "laundry scene/tub/1.png", 10});
+    made.push_back({"dryTubFront", "laundry scene/tub/2.png", 12});
+    addNumbered(made, "dryTubClothes[%d]", "laundry scene/cloths/clean cloths/%d.png", 6, 11, true);
+    addNumbered(made, "hungClothes[%d]", "laundry scene/dry scene/cloths/%d.png", 6, 11, false);
+    addNumbered(made, "clipPlaces[%d]", "laundry scene/dry scene/cloth clips/%d.png", 6, 11, false);
+    addNumbered(made, "clipPile[%d]", "laundry scene/dry scene/cloth clips/%d.png", 6, 11, true);
+    addNumbered(made, "clothHands[%d]", "laundry scene/hand.png", 10, 22, false, {0, 0}, 0.7f);
+    addNumbered(made, "clipHands[%d]", "laundry scene/hand.png", 10, 22, false, {0.5f, 0.5f}, 0.7f);
+    cleaningtest::expectSpritesMadeAs(room, made);
 }
 
 TEST_F(Drying, EachClipAndClothFitsItsPlaceAndNoOther) {

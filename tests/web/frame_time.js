@@ -1,6 +1,6 @@
 // Frame time of the browser build in headless Chromium (software WebGL): the
 // page in script mode is brought to a screen by the same commands as the
-// native bench_screens, then runs single frames, each followed by a
+// native bench_route_frames, then runs single frames, each followed by a
 // one-pixel readPixels so the GPU process's work is in the time (as glFinish
 // is in the native figure).
 //
