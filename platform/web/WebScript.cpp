@@ -2,7 +2,12 @@
 
 #include <emscripten/emscripten.h>
 
+#include <map>
 #include <set>
+
+#include "engine/audio/AudioEngine.h"
+#include "engine/core/Log.h"
+#include "engine/host/HostBridge.h"
 
 #include "app/AppDelegate.h"
 #include "app/ScriptCommand.h"

@@ -1,14 +1,10 @@
 #pragma once
 
-#include <map>
 #include <memory>
 #include <sstream>
 #include <string>
 
 #include "app/HeadlessPlayer.h"
-#include "engine/audio/AudioEngine.h"
-#include "engine/core/Log.h"
-#include "engine/host/HostBridge.h"
 
 namespace web {
 
