@@ -36,9 +36,12 @@ bool nothingMore(std::istringstream& in) {
 
 std::string clippedForMessage(std::string_view text) {
     constexpr std::size_t kMaxQuoted = 80;
-    // Control characters are shown as \xNN, so that junk cannot steer the terminal.
+    // Control characters are shown as \xNN, so that junk cannot steer the
+    // terminal; the quote stays within its length however they are spelled.
     std::string out;
-    for (unsigned char c : text.substr(0, kMaxQuoted)) {
+    std::size_t used = 0;
+    for (; used < text.size() && out.size() < kMaxQuoted; ++used) {
+        const auto c = static_cast<unsigned char>(text[used]);
         if (c < 0x20 || c == 0x7f) {
             char buf[8];
             std::snprintf(buf, sizeof buf, "\\x%02x", c);
@@ -47,7 +50,7 @@ std::string clippedForMessage(std::string_view text) {
             out.push_back(static_cast<char>(c));
         }
     }
-    if (text.size() > kMaxQuoted) out += "... (" + std::to_string(text.size()) + " bytes)";
+    if (used < text.size()) out += "... (" + std::to_string(text.size()) + " bytes)";
     return out;
 }
 

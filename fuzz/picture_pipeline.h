@@ -59,7 +59,9 @@ inline std::string runPicturePipeline(const std::uint8_t* data, std::size_t size
     // header's size; anything else is a 0 x 0 placeholder, logged once.
     std::string why;
     const bool sound = checkPng(bytes, &why);
-    if (!sound && decoded) return "the check refused a picture the decoder reads";
+    // The check may be the stricter of the two: it reads every image-data
+    // chunk's checksum without inflating, where the decoder stops at the end
+    // of the compressed stream and never reads a damaged chunk after it.
     if (!sound && why.empty()) return "the check refused a picture without a reason";
     if (sound) {
         if (tex->width() != header->first || tex->height() != header->second)

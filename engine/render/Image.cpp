@@ -102,6 +102,22 @@ bool checkPng(const Bytes& data, std::string* error) {
     return imageData ? true : fail("the file has no image data");
 }
 
+// True when no chunk before the image data says it is longer than what is
+// left of the file. The decoding library allocates what a
+// chunk says it holds before reading it, so a few bytes could otherwise ask
+// it for gigabytes.
+namespace {
+bool chunksFitTheFile(const Bytes& data) {
+    for (std::size_t at = 8; data.size() - at >= 12;) {
+        const std::uint32_t length = readBigEndian32(data.data() + at);
+        if (length > data.size() - at - 12) return false;
+        if (std::memcmp(data.data() + at + 4, "IDAT", 4) == 0) break;
+        at += 12 + static_cast<std::size_t>(length);
+    }
+    return true;
+}
+}  // namespace
+
 std::optional<Image> decodePng(const Bytes& data, std::string* error) {
     auto fail = [&](const char* why) -> std::optional<Image> {
         if (error) *error = why;
@@ -109,6 +125,7 @@ std::optional<Image> decodePng(const Bytes& data, std::string* error) {
     };
     const auto size = readPngSize(data);
     if (!size) return fail("not a PNG, or its dimensions are out of range");
+    if (!chunksFitTheFile(data)) return fail("a chunk is longer than the rest of the file");
 
     png_image image;
     std::memset(&image, 0, sizeof image);

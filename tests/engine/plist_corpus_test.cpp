@@ -6,6 +6,7 @@
 
 #include <filesystem>
 
+#include "engine/render/Image.h"
 #include "fuzz/corpus.h"
 #include "fuzz/picture_pipeline.h"
 #include "fuzz/plist_pipeline.h"
@@ -30,6 +31,21 @@ TEST(PictureCorpus, EveryInputKeepsThePictureLoadersPromises) {
         EXPECT_EQ(fuzzing::runPicturePipeline(bytes.data(), bytes.size()), "") << name;
     EXPECT_GE(inputs.size(), 10u) << "the corpus at " << kCorpora / "picture"
                                   << " is missing";
+}
+
+// A few hundred bytes whose text chunk says it holds 2 GB: the decoder
+// refuses it before the decoding library allocates what the chunk claims.
+TEST(PictureCorpus, TheDecoderRefusesAChunkLongerThanTheFile) {
+    const auto inputs = fuzzing::corpusInputs(kCorpora / "picture");
+    bool found = false;
+    for (const auto& [name, bytes] : inputs) {
+        if (name != "oom-text-chunk-longer-than-the-file.png") continue;
+        found = true;
+        std::string why;
+        EXPECT_FALSE(decodePng(bytes, &why));
+        EXPECT_EQ(why, "a chunk is longer than the rest of the file");
+    }
+    EXPECT_TRUE(found);
 }
 
 }  // namespace

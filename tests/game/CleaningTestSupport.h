@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <functional>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -93,6 +95,54 @@ inline void scrubBothWebs(headless::Runner& runner, const cleaning::Tool& webBru
         const engine::Vec2 to = fingerForTip(webBrush, web->getPosition());
         runner.drag(from.x, from.y, to.x, to.y, 4);
         runner.advance(sweep);
+    }
+}
+
+// The names of `parent`'s children in drawing order: by z-order, then in the
+// order they were added.
+inline std::vector<std::string> childNames(const engine::Node* parent) {
+    std::vector<std::string> names;
+    for (const auto& child : parent->getChildren()) names.push_back(child->getName());
+    return names;
+}
+
+// Appends the names of a list's entries, LIST[1] to LIST[count].
+inline void appendNumbered(std::vector<std::string>& names, const std::string& list, int count) {
+    for (int i = 1; i <= count; ++i) names.push_back(list + "[" + std::to_string(i) + "]");
+}
+
+// How a layout row says a node looks at set-up; a row that gives nothing
+// keeps these.
+struct Looks {
+    float rotation = 0;
+    engine::Vec2 scale{1, 1};
+    engine::Vec2 anchor{0.5f, 0.5f};
+    std::uint8_t opacity = 255;
+    bool pulses = false;  // its scale moves from the first frame
+    bool effect = false;  // a particle effect: no picture's anchor or opacity
+};
+
+// Every child of `room` looks as `given` says, or as a row that gives
+// nothing; only those for which `tagged` holds carry a tag.
+inline void expectLooks(const engine::Node* room, const std::map<std::string, Looks>& given,
+                        const std::function<bool(const std::string&)>& tagged) {
+    for (const auto& child : room->getChildren()) {
+        const std::string& name = child->getName();
+        SCOPED_TRACE(name);
+        const auto it = given.find(name);
+        const Looks looks = it == given.end() ? Looks{} : it->second;
+        EXPECT_FLOAT_EQ(child->getRotation(), looks.rotation);
+        if (!looks.pulses) {
+            EXPECT_FLOAT_EQ(child->getScaleX(), looks.scale.x);
+            EXPECT_FLOAT_EQ(child->getScaleY(), looks.scale.y);
+        }
+        if (!looks.effect) {
+            EXPECT_EQ(child->getAnchorPoint(), looks.anchor);
+            EXPECT_EQ(child->getOpacity(), looks.opacity);
+        }
+        if (!tagged(name)) {
+            EXPECT_EQ(child->getTag(), engine::Node::kInvalidTag);
+        }
     }
 }
 

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <functional>
 #include <initializer_list>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -309,6 +310,66 @@ TEST_F(Bathroom, SetUpHidesTheBannerAndBuildsTheLayout) {
     EXPECT_EQ(fx->getLocalZOrder(), 20);
 }
 
+// The rows are built in their order: among siblings of one z-order the later
+// row is drawn on top. Every row not given a turn, a scale, an anchor or a tag
+// has none, and every sprite starts opaque.
+TEST_F(Bathroom, TheRowsAreBuiltInTheirOrderWithOnlyTheLooksTheyAreGiven) {
+    using cleaningtest::appendNumbered;
+    using cleaningtest::childNames;
+    std::vector<std::string> order = {"background", "dirtOverlay", "rug",
+                                      "web1",       "web2",        "wasteBin"};
+    for (const auto& [list, count] :
+         {std::pair{"scrubSpots", 4}, std::pair{"wastePieces", 9}, std::pair{"crackMarks", 3},
+          std::pair{"paintMarks", 3}, std::pair{"dustMarks", 3}, std::pair{"strayItems", 5},
+          std::pair{"itemPlaces", 5}})
+        appendNumbered(order, list, count);
+    for (const char* name :
+         {"water",      "sinkWater",  "tubWater",   "sinkFlow",   "tubFlow",  "sinkTap",
+          "tubTap",                                                            // z 1
+          "shower",     "dirtBrush",  "spotBrush",  "paintBrush", "webBrush",  // z 2
+          "tray",       "sparkles",   "dirtPopup",  "paintPopup", "webPopup", "dustPopup",
+          "crackPopup", "nextButton", "pointerHand"})
+        order.push_back(name);
+    EXPECT_EQ(childNames(room), order);
+    EXPECT_EQ(childNames(room->tray),
+              (std::vector<std::string>{"cracksButton", "fungusButton", "dirtButton", "webButton",
+                                        "paintButton"}));
+    EXPECT_EQ(childNames(room->wasteBin), std::vector<std::string>{"binLid"});
+    EXPECT_EQ(childNames(room->dirtBrush), std::vector<std::string>{"dirtBrushTip"});
+    EXPECT_EQ(childNames(room->webBrush), std::vector<std::string>{"webBrushTip"});
+
+    // The rug, kept by no member.
+    const Sprite* rug = nullptr;
+    for (const auto& child : room->getChildren())
+        if (child->getName() == "rug") rug = dynamic_cast<const Sprite*>(child.get());
+    ASSERT_NE(rug, nullptr);
+    EXPECT_EQ(rug->pictureName(), "bathroom/rug.png");
+    EXPECT_FLOAT_EQ(rug->getPositionX(), 676.06f);
+    EXPECT_FLOAT_EQ(rug->getPositionY(), 43);
+    EXPECT_TRUE(rug->isVisible());
+
+    using cleaningtest::Looks;
+    const std::map<std::string, Looks> given = {
+        {"scrubSpots[1]", {.scale = {2, 1}}},
+        {"scrubSpots[2]", {.scale = {2, 1}}},
+        {"water", {.scale = {0.4f, 0.4f}}},
+        {"shower", {.scale = {1.5f, 1.5f}}},
+        {"dirtBrush", {.anchor = {0.55f, 1}}},
+        {"spotBrush", {.scale = {2, 2}}},
+        {"paintBrush", {.scale = {1.5f, 1.5f}}},
+        {"sinkWater", {.rotation = 0.62f, .scale = {0.86f, 2.34f}, .anchor = {0.54f, 0.23f}}},
+        {"tubWater", {.anchor = {0.59f, 0.21f}}},
+        {"sinkFlow", {.scale = {0.5f, 0.35f}}},
+        {"tubFlow", {.rotation = 10, .scale = {0.5f, 0.5f}}},
+        {"sinkTap", {.rotation = -14.23f, .anchor = {0.36f, 0.19f}}},
+        {"pointerHand", {.rotation = 135, .anchor = {0, 0}, .pulses = true}},
+        {"sparkles", {.effect = true}},
+    };
+    // The lists' entries carry the tags the lists give them (checked above).
+    cleaningtest::expectLooks(
+        room, given, [](const std::string& name) { return name.find('[') != std::string::npos; });
+}
+
 TEST_F(Bathroom, TheTapFlowsPlayTheirThreeFramesForEver) {
     std::vector<std::string> sink, tub;
     for (int i = 0; i < 7; ++i) {
@@ -489,7 +550,19 @@ TEST_F(Bathroom, AWastePieceFallsIntoTheBinAndNoOtherIsPickedMeanwhile) {
     EXPECT_EQ(sounds(kPick), picks) << "no piece is picked while one falls";
     EXPECT_EQ(room->heldWaste, piece);
 
-    runner.advance(0.65);
+    // Up over the open lid in 0.5 s, spinning, then down into the bin.
+    runner.advance(0.1);
+    EXPECT_NEAR(piece->getPositionX(), 430.23f, 2);
+    EXPECT_NEAR(piece->getPositionY(), 317, 2);
+    const float turn = piece->getRotation();
+    runner.frames(2);
+    EXPECT_NE(piece->getRotation(), turn) << "it spins";
+    runner.advance(0.4);
+    EXPECT_NEAR(piece->getPositionX(), 430.23f, 0.5f);
+    EXPECT_TRUE(piece->getPositionY() < 280 && piece->getPositionY() >= 265) << "on its way down";
+    EXPECT_EQ(sounds(kLidShut), 0u);
+
+    runner.advance(0.15);
     EXPECT_EQ(sounds(kLidShut), 1u);
     EXPECT_FLOAT_EQ(room->binLid->getRotation(), 0) << "shut at once";
     EXPECT_EQ(piece->getParent(), nullptr);
@@ -931,8 +1004,8 @@ TEST(BathroomScript, TheCommittedScriptPlaysFromTheTitleIntoThePoolArea) {
     std::istringstream script(readText(kScriptDir + "bathroom-playthrough.txt"));
     ASSERT_EQ(player.run(script, err), 0) << err.str();
     const std::string lines = keyLines(out.str());
-    writeIfAsked("bathroom-playthrough.out", lines);
-    EXPECT_EQ(lines, readText(kScriptDir + "bathroom-playthrough.out"))
+    writeIfAsked("bathroom-playthrough.expected", lines);
+    EXPECT_EQ(lines, readText(kScriptDir + "bathroom-playthrough.expected"))
         << "renew it with GLINTWICK_WRITE_SCRIPTS=tests/scripts";
     EXPECT_NE(lines.find("scene BathroomScene"), std::string::npos);
     EXPECT_NE(lines.find("log nextbtn showing....."), std::string::npos);
@@ -941,6 +1014,31 @@ TEST(BathroomScript, TheCommittedScriptPlaysFromTheTitleIntoThePoolArea) {
     ASSERT_NE(press, std::string::npos);
     EXPECT_NE(all.find("scene PoolCleaningScene", press), std::string::npos)
         << "the button leads on";
+}
+
+// The headless player's dump names every member of the room as the room's
+// description does, list entries by list name and number.
+TEST(BathroomPlayer, TheDumpNamesEveryMemberOfTheRoom) {
+    LoadingScene::sceneNum = 1;
+    std::ostringstream out, err;
+    glintwick::HeadlessPlayer player({GLINTWICK_ASSETS, 1}, out);
+    std::istringstream script(kRoute + "dump\n");
+    ASSERT_EQ(player.run(script, err), 0) << err.str();
+    const std::string dump = player.dumpJson();
+    std::vector<std::string> names = {
+        "background",   "dirtOverlay",  "web1",         "web2",       "wasteBin",   "binLid",
+        "tray",         "cracksButton", "fungusButton", "dirtButton", "webButton",  "paintButton",
+        "water",        "shower",       "dirtBrush",    "spotBrush",  "paintBrush", "webBrush",
+        "dirtBrushTip", "webBrushTip",  "sinkWater",    "tubWater",   "sinkFlow",   "tubFlow",
+        "sinkTap",      "tubTap",       "dirtPopup",    "paintPopup", "webPopup",   "dustPopup",
+        "crackPopup",   "nextButton",   "pointerHand",  "sparkles"};
+    for (const auto& [list, count] :
+         {std::pair{"scrubSpots", 4}, std::pair{"paintMarks", 3}, std::pair{"dustMarks", 3},
+          std::pair{"wastePieces", 9}, std::pair{"strayItems", 5}, std::pair{"itemPlaces", 5},
+          std::pair{"crackMarks", 3}})
+        cleaningtest::appendNumbered(names, list, count);
+    for (const std::string& name : names)
+        EXPECT_NE(dump.find("\"name\":\"" + name + "\""), std::string::npos) << name;
 }
 
 }  // namespace

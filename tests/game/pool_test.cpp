@@ -4,10 +4,12 @@
 #include <algorithm>
 #include <cstdlib>
 #include <fstream>
+#include <map>
 #include <sstream>
 #include <string>
 #include <vector>
 
+#include "CleaningTestSupport.h"
 #include "GameFixture.h"
 #include "app/HeadlessPlayer.h"
 #include "engine/runner/Transition.h"
@@ -293,6 +295,86 @@ TEST_F(Pool, SetUpLaysOutTheRoomAsGiven) {
     EXPECT_FALSE(room->waterJet->isActive());
 }
 
+// The rows are built in their order: among siblings of one z-order the later
+// row is drawn on top. Every row not given a turn, a scale, an anchor, an
+// opacity or a tag has none; the four scenery rows lie where given.
+TEST_F(Pool, TheRowsAreBuiltInTheirOrderWithOnlyTheLooksTheyAreGiven) {
+    using cleaningtest::appendNumbered;
+    using cleaningtest::childNames;
+    std::vector<std::string> order = {"sky",         "background", "dirtOverlay", "poolWater",
+                                      "poolRipples", "plant",      "lounger",     "lifebuoy",
+                                      "web1",        "web2"};
+    for (const auto& [list, count] : {std::pair{"scrubSpots", 4}, std::pair{"grassTufts", 18},
+                                      std::pair{"fungusPatches", 9}, std::pair{"crackMarks", 4}})
+        appendNumbered(order, list, count);
+    for (const char* name :
+         {"water",                                                                      // z 1
+          "shower", "dirtBrush", "spotBrush", "grassMachine", "webBrush", "waterPipe",  // z 2
+          "waterMotor", "valveSprite", "waterJet", "tray", "sparkles", "dirtPopup", "grassPopup",
+          "webPopup", "fungusPopup", "crackPopup", "nextButton", "pointerHand"})
+        order.push_back(name);
+    EXPECT_EQ(childNames(room), order);
+    EXPECT_EQ(childNames(room->tray),
+              (std::vector<std::string>{"cracksButton", "fungusButton", "dirtButton", "webButton",
+                                        "grassButton"}));
+    EXPECT_EQ(childNames(room->dirtBrush), std::vector<std::string>{"dirtBrushTip"});
+    EXPECT_EQ(childNames(room->webBrush), std::vector<std::string>{"webBrushTip"});
+
+    struct Scenery {
+        const char* name;
+        const char* picture;
+        Vec2 at;
+    };
+    std::map<std::string, const Sprite*> byName;
+    for (const auto& child : room->getChildren())
+        byName[child->getName()] = dynamic_cast<const Sprite*>(child.get());
+    for (const Scenery& row : {Scenery{"plant", "pool cleaning scene/bg/3.png", {198, 288}},
+                               Scenery{"lounger", "pool cleaning scene/bg/1.png", {788, 334}},
+                               Scenery{"lifebuoy", "pool cleaning scene/bg/2.png", {734, 444}}}) {
+        SCOPED_TRACE(row.name);
+        const Sprite* s = byName[row.name];
+        ASSERT_NE(s, nullptr);
+        EXPECT_EQ(s->pictureName(), row.picture);
+        EXPECT_EQ(s->getPosition(), row.at);
+    }
+    const Sprite* sky = byName["sky"];
+    ASSERT_NE(sky, nullptr);
+    EXPECT_EQ(sky->pictureName(), "pool cleaning scene/bg/sky.png");
+    EXPECT_FLOAT_EQ(sky->getPositionX(), 480);
+    EXPECT_FLOAT_EQ(sky->getBoundingBox().maxY(), 640) << "against the top edge";
+    EXPECT_EQ(room->tray->pictureName(), "pool cleaning scene/buttons/grid.png");
+    EXPECT_FLOAT_EQ(room->tray->getPositionY(), 300);
+    EXPECT_NEAR(room->tray->getPositionX(), -57.75f, 2) << "it starts outside the left edge";
+    EXPECT_FLOAT_EQ(room->poolRipples->getPositionX(), 493);
+    EXPECT_NEAR(room->poolRipples->getPositionY(), 152, 0.2f);
+    // The sparkle effect, made last, waits stopped at the middle of the canvas.
+    const engine::ParticleSystem* fx = cleaningtest::findSparkles(room);
+    ASSERT_NE(fx, nullptr);
+    EXPECT_EQ(fx->getPosition(), Vec2(480, 320));
+    EXPECT_EQ(fx->getLocalZOrder(), 20);
+    EXPECT_FALSE(fx->isActive());
+
+    using cleaningtest::Looks;
+    const std::map<std::string, Looks> given = {
+        {"poolWater", {.scale = {0.53f, 0.53f}, .opacity = 0}},
+        {"poolRipples", {.scale = {0.53f, 0.53f}}},
+        {"scrubSpots[1]", {.scale = {2, 1}}},
+        {"scrubSpots[2]", {.scale = {2, 1}}},
+        {"scrubSpots[3]", {.scale = {2, 1}}},
+        {"scrubSpots[4]", {.scale = {2, 1}}},
+        {"water", {.scale = {0.4f, 0.4f}}},
+        {"shower", {.scale = {1.5f, 1.5f}}},
+        {"dirtBrush", {.anchor = {0.55f, 1}}},
+        {"spotBrush", {.scale = {2, 2}}},
+        {"pointerHand", {.rotation = 135, .pulses = true}},
+        {"waterJet", {.rotation = 270, .scale = {0.8f, 1}, .effect = true}},
+        {"sparkles", {.effect = true}},
+    };
+    // The cracks alone carry their numbers.
+    cleaningtest::expectLooks(
+        room, given, [](const std::string& name) { return name.rfind("crackMarks", 0) == 0; });
+}
+
 TEST_F(Pool, TheTraySlidesInFromTheLeftAndTheRipplesBob) {
     EXPECT_LT(room->tray->getPositionX(), 0) << "a frame into its slide from -57.75";
     // The second water layer bobs from set-up on, while it is still hidden:
@@ -509,9 +591,9 @@ TEST_F(Pool, AtMostOneFungusPatchOrGrassTuftGoesPerMoveAtTheFirstContact) {
         move({100, 100});
         EXPECT_EQ(c.tool->getPosition(), at) << "and no longer follows";
         // Finish the kind: a burst, the tool leaves and the tray comes back.
-        while (!c.marks.empty()) {
+        for (int n = 0; n < 30 && !c.marks.empty(); ++n)
             drag(centre(c.tool->getBoundingBox()), c.marks[0]->getPosition(), 1);
-        }
+        ASSERT_TRUE(c.marks.empty());
         const bool spots = c.tool == room->spotBrush;
         EXPECT_EQ(sounds(kSparkle), spots ? 1u : 2u) << "one burst as the list empties";
         EXPECT_TRUE(room->trayOpen);

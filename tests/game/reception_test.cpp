@@ -521,6 +521,13 @@ TEST_F(Reception, TheRecordedPlaythroughReplaysInTheHeadlessPlayer) {
     const std::string script = route + recorded.str();
     if (const char* dir = std::getenv("GLINTWICK_WRITE_SCRIPTS"))
         std::ofstream(std::string(dir) + "/reception-playthrough.txt") << script;
+    // The committed copy is what the whole tour plays in the reception.
+    std::ifstream committed(std::string(GLINTWICK_SOURCE_DIR) +
+                            "/tests/scripts/reception-playthrough.txt");
+    std::ostringstream committedText;
+    committedText << committed.rdbuf();
+    EXPECT_EQ(committedText.str(), script)
+        << "renew it with GLINTWICK_WRITE_SCRIPTS=$PWD/tests/scripts";
     std::ostringstream out, err;
     glintwick::HeadlessPlayer player({GLINTWICK_ASSETS, 1}, out);
     std::istringstream in(script);

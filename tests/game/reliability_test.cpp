@@ -4,14 +4,17 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <set>
+#include <sstream>
 #include <string>
 
 #include "GameFixture.h"
 #include "Monkey.h"
+#include "app/HeadlessPlayer.h"
 #include "engine/render/Texture.h"
 #include "engine/runner/Transition.h"
 #include "engine/scene/Node.h"
@@ -186,8 +189,8 @@ void playScreen(headless::Runner& runner, const routes::Route& row, std::uint64_
 
 // With each asset in turn missing, cut to half its length or damaged in its
 // middle, every screen that reads it still runs, and the log names the file
-// exactly once. (Sounds are not read on the headless backend; the desktop's
-// audio backend is where a missing sound shows.)
+// exactly once. (Sounds are not read on the headless backend; a missing or
+// damaged sound, logged once, is the desktop audio backend's test.)
 TEST(AssetFaults, EveryScreenRunsAndTheLogNamesTheBrokenFileOnce) {
     // Which screen reads which file, with everything intact.
     std::map<std::string, std::vector<const routes::Route*>> readers;
@@ -219,6 +222,31 @@ TEST(AssetFaults, EveryScreenRunsAndTheLogNamesTheBrokenFileOnce) {
             }
         }
     }
+}
+
+}  // namespace
+
+namespace {
+
+// The same seed gives the same game: the monkey's run from the title screen,
+// with every scene change, sound, host call, log line and shown or hidden
+// member the player prints, comes out the same twice; another seed differs.
+std::string monkeyRun(std::uint64_t seed) {
+    LoadingScene::sceneNum = 1;
+    LoadingScene::currentTime = 12.0f;
+    std::ostringstream out;
+    glintwick::HeadlessPlayer player({GLINTWICK_ASSETS, seed}, out);
+    Monkey monkey(player.runner(), seed);
+    while (monkey.events() < 3000) monkey.step();
+    monkey.settle();
+    return out.str();
+}
+
+TEST(Determinism, TheSameSeedPlaysTheSameGame) {
+    const std::string first = monkeyRun(11);
+    EXPECT_GT(std::count(first.begin(), first.end(), '\n'), 100) << first;
+    EXPECT_TRUE(first == monkeyRun(11)) << "two runs of seed 11 differ";
+    EXPECT_FALSE(first == monkeyRun(12)) << "seed 12 plays exactly as seed 11";
 }
 
 }  // namespace

@@ -80,6 +80,8 @@ TEST(BadScriptInput, EachBadLineGetsOneErrorLineAndStopsTheRun) {
         {"\x1b[2Jwait", "unknown command '\\x1b[2Jwait'"},
         {"\xef\xbb\xbfwait 1", "unknown command"},
         {"WAIT 1", "unknown command 'WAIT'"},
+        // Quoted short, however many of its bytes need spelling out.
+        {std::string(300, '\0'), "... (300 bytes)"},
     };
     for (const Case& c : cases) {
         const Outcome o = play(c.line + "\nwait 1\n");
@@ -88,6 +90,7 @@ TEST(BadScriptInput, EachBadLineGetsOneErrorLineAndStopsTheRun) {
         EXPECT_EQ(o.err.rfind("script line 1: ", 0), 0u) << o.err;
         EXPECT_NE(o.err.find(c.message), std::string::npos) << c.line << ": " << o.err;
         EXPECT_EQ(o.out, startUp()) << c.line << ": nothing after the bad line runs";
+        EXPECT_LT(o.err.size(), 300u) << o.err;
     }
 }
 
