@@ -1,0 +1,233 @@
+// A minimal hand-written batched OpenGL ES 2 program: the sprite stress
+// workload drawn the plain way, to measure the engine's renderer against.
+// N rotating, scaled, semi-transparent sprites; every frame the corners are
+// worked out on the CPU into one vertex array, uploaded once and drawn with
+// one call per run of sprites sharing a texture (with two interleaved
+// textures, every sprite is its own run). Each frame ends with glFinish.
+// Prints one line per case: "sprite_frame_ms<TAB>N/size/textures<TAB>median".
+//
+//     peer_hand_batcher [--frames N]
+#include <GLES2/gl2.h>
+#include <SDL2/SDL.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+constexpr int kW = 960;
+constexpr int kH = 640;
+constexpr int kPicture = 64;
+
+struct Vertex {
+    float x, y, u, v;
+    std::uint8_t r, g, b, a;
+};
+
+struct Sprite {
+    float x, y, scale, angle, spin;
+    int texture;
+};
+
+// The same deterministic scatter as the engine's workload.
+struct Scatter {
+    std::uint32_t state = 12345;
+    float next(float range) {
+        state = state * 1664525u + 1013904223u;
+        return static_cast<float>(state >> 8) / static_cast<float>(1u << 24) * range;
+    }
+};
+
+// A round, soft-edged picture, white in the middle.
+std::vector<std::uint8_t> picture(std::uint8_t r, std::uint8_t g, std::uint8_t b) {
+    std::vector<std::uint8_t> px(kPicture * kPicture * 4);
+    for (int y = 0; y < kPicture; ++y) {
+        for (int x = 0; x < kPicture; ++x) {
+            const float dx = (static_cast<float>(x) + 0.5f) / kPicture - 0.5f;
+            const float dy = (static_cast<float>(y) + 0.5f) / kPicture - 0.5f;
+            const float d = std::sqrt(dx * dx + dy * dy) * 2;
+            std::uint8_t* p = &px[static_cast<std::size_t>(y * kPicture + x) * 4];
+            p[0] = r;
+            p[1] = g;
+            p[2] = b;
+            p[3] = static_cast<std::uint8_t>(std::clamp(1.0f - d, 0.0f, 1.0f) * 255.0f);
+        }
+    }
+    return px;
+}
+
+GLuint compile(GLenum type, const char* source) {
+    const GLuint s = glCreateShader(type);
+    glShaderSource(s, 1, &source, nullptr);
+    glCompileShader(s);
+    GLint ok = 0;
+    glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
+    if (!ok) {
+        char log[512] = {};
+        glGetShaderInfoLog(s, sizeof log, nullptr, log);
+        std::fprintf(stderr, "hand_batcher: shader: %s\n", log);
+        std::exit(2);
+    }
+    return s;
+}
+
+GLuint program() {
+    const char* vs =
+        "attribute vec2 a_pos; attribute vec2 a_uv; attribute vec4 a_col;\n"
+        "varying vec2 v_uv; varying vec4 v_col;\n"
+        "void main() {\n"
+        "  v_uv = a_uv; v_col = a_col;\n"
+        "  gl_Position = vec4(a_pos.x / 480.0 - 1.0, 1.0 - a_pos.y / 320.0, 0.0, 1.0);\n"
+        "}\n";
+    const char* fs =
+        "precision mediump float; uniform sampler2D u_tex;\n"
+        "varying vec2 v_uv; varying vec4 v_col;\n"
+        "void main() { gl_FragColor = texture2D(u_tex, v_uv) * v_col; }\n";
+    const GLuint p = glCreateProgram();
+    glAttachShader(p, compile(GL_VERTEX_SHADER, vs));
+    glAttachShader(p, compile(GL_FRAGMENT_SHADER, fs));
+    glBindAttribLocation(p, 0, "a_pos");
+    glBindAttribLocation(p, 1, "a_uv");
+    glBindAttribLocation(p, 2, "a_col");
+    glLinkProgram(p);
+    return p;
+}
+
+double now() {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch())
+        .count();
+}
+
+// Writes one sprite's two triangles.
+void corners(const Sprite& s, float half, Vertex* out) {
+    const float c = std::cos(s.angle) * half * s.scale;
+    const float n = std::sin(s.angle) * half * s.scale;
+    const float ox[4] = {-c + n, c + n, -c - n, c - n};
+    const float oy[4] = {-n - c, n - c, -n + c, n + c};
+    const float u[4] = {0, 1, 0, 1};
+    const float v[4] = {0, 0, 1, 1};
+    static constexpr int kOrder[6] = {0, 1, 2, 2, 1, 3};
+    for (int i = 0; i < 6; ++i) {
+        const int k = kOrder[i];
+        out[i] = {s.x + ox[k], s.y + oy[k], u[k], v[k], 255, 255, 255, 160};
+    }
+}
+
+double runCase(int n, float baseScale, int textures, const GLuint* tex, GLuint buffer, int frames) {
+    std::vector<Sprite> sprites(static_cast<std::size_t>(n));
+    Scatter scatter;
+    for (int i = 0; i < n; ++i) {
+        Sprite& s = sprites[static_cast<std::size_t>(i)];
+        s.x = scatter.next(kW);
+        s.y = scatter.next(kH);
+        s.scale = baseScale * (0.75f + scatter.next(0.5f));
+        s.angle = scatter.next(6.2831853f);
+        s.spin = 0.5f + scatter.next(2.0f);
+        s.texture = textures == 2 ? i % 2 : 0;
+    }
+    std::vector<Vertex> vertices(static_cast<std::size_t>(n) * 6);
+    std::vector<double> times;
+    const float half = kPicture / 2.0f;
+    for (int f = 0; f < frames + 5; ++f) {
+        const double start = now();
+        glClear(GL_COLOR_BUFFER_BIT);
+        for (int i = 0; i < n; ++i) {
+            Sprite& s = sprites[static_cast<std::size_t>(i)];
+            s.angle += s.spin / 60.0f;
+            corners(s, half, &vertices[static_cast<std::size_t>(i) * 6]);
+        }
+        glBindBuffer(GL_ARRAY_BUFFER, buffer);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(Vertex)),
+                     vertices.data(), GL_STREAM_DRAW);
+        glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), nullptr);
+        glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex),
+                              reinterpret_cast<const void*>(8));
+        glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(Vertex),
+                              reinterpret_cast<const void*>(16));
+        int runStart = 0;
+        for (int i = 1; i <= n; ++i) {
+            const std::size_t at = static_cast<std::size_t>(runStart);
+            if (i < n && sprites[static_cast<std::size_t>(i)].texture == sprites[at].texture)
+                continue;
+            glBindTexture(GL_TEXTURE_2D, tex[sprites[at].texture]);
+            glDrawArrays(GL_TRIANGLES, runStart * 6, (i - runStart) * 6);
+            runStart = i;
+        }
+        glFinish();
+        if (f >= 5) times.push_back((now() - start) * 1e3);  // the first frames warm up
+    }
+    std::sort(times.begin(), times.end());
+    return times[times.size() / 2];
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    int frames = 60;
+    for (int i = 1; i + 1 < argc; i += 2) {
+        if (!std::strcmp(argv[i], "--frames")) frames = std::max(1, std::atoi(argv[i + 1]));
+    }
+    setenv("SDL_VIDEODRIVER", "offscreen", 0);
+    SDL_SetHint(SDL_HINT_OPENGL_ES_DRIVER, "1");
+    if (SDL_Init(SDL_INIT_VIDEO) != 0) {
+        std::fprintf(stderr, "hand_batcher: %s\n", SDL_GetError());
+        return 2;
+    }
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 2);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
+    SDL_Window* window = SDL_CreateWindow("sprites", 0, 0, kW, kH, SDL_WINDOW_OPENGL);
+    SDL_GLContext context = window ? SDL_GL_CreateContext(window) : nullptr;
+    if (!context) {
+        std::fprintf(stderr, "hand_batcher: %s\n", SDL_GetError());
+        return 2;
+    }
+    SDL_GL_SetSwapInterval(0);
+    glViewport(0, 0, kW, kH);
+    glClearColor(0.1f, 0.1f, 0.15f, 1);
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    const GLuint prog = program();
+    glUseProgram(prog);
+    glUniform1i(glGetUniformLocation(prog, "u_tex"), 0);
+    glEnableVertexAttribArray(0);
+    glEnableVertexAttribArray(1);
+    glEnableVertexAttribArray(2);
+    GLuint tex[2];
+    glGenTextures(2, tex);
+    const std::vector<std::uint8_t> pixels[2] = {picture(255, 128, 64), picture(64, 128, 255)};
+    for (int t = 0; t < 2; ++t) {
+        glBindTexture(GL_TEXTURE_2D, tex[t]);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, kPicture, kPicture, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                     pixels[t].data());
+    }
+    GLuint buffer = 0;
+    glGenBuffers(1, &buffer);
+    for (int n : {1000, 5000, 20000}) {
+        for (const char* size : {"full", "eighth"}) {
+            for (int textures : {1, 2}) {
+                const float scale = std::strcmp(size, "full") == 0 ? 1.0f : 0.125f;
+                const double ms = runCase(n, scale, textures, tex, buffer, frames);
+                std::printf("sprite_frame_ms\t%d/%s/%dtex\t%.3f\n", n, size, textures, ms);
+                std::fflush(stdout);
+            }
+        }
+    }
+    glDeleteBuffers(1, &buffer);
+    glDeleteTextures(2, tex);
+    glDeleteProgram(prog);
+    SDL_GL_DeleteContext(context);
+    SDL_DestroyWindow(window);
+    SDL_Quit();
+    return 0;
+}
