@@ -2,7 +2,7 @@
 // semi-transparent sprites on the real scene graph, drawn by the GLES
 // renderer offscreen, every frame finished with glFinish. The same cases,
 // pictures and scatter as bench/peers/hand_batcher.cpp, printed in the same
-// line format: "sprite_frame_ms<TAB>N/size/textures<TAB>median ms".
+// line format (median frame time and draw calls of a frame per case).
 //
 //     bench_sprite_stress [--frames N]
 #include <GLES2/gl2.h>
@@ -66,7 +66,12 @@ struct Spinning {
     float spin;  // degrees a frame
 };
 
-double runCase(const engine::Services& services, int n, float baseScale, int textures, int frames) {
+struct Result {
+    double medianMs;
+    int drawCalls;
+};
+
+Result runCase(const engine::Services& services, int n, float baseScale, int textures, int frames) {
     engine::Director director(services);
     engine::Scene* scene = engine::Scene::create();
     bench::Scatter scatter;
@@ -97,7 +102,8 @@ double runCase(const engine::Services& services, int n, float baseScale, int tex
         if (f >= 5) times.push_back((now() - start) * 1e3);  // the first frames warm up
     }
     std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
+    return {times[times.size() / 2],
+            static_cast<int>(services.renderer->lastFrameStats().drawCalls)};
 }
 
 }  // namespace
@@ -134,8 +140,9 @@ int main(int argc, char** argv) {
         for (const char* size : {"full", "eighth"}) {
             for (int textures : {1, 2}) {
                 const float scale = std::strcmp(size, "full") == 0 ? 1.0f : 0.125f;
-                const double ms = runCase(services, n, scale, textures, frames);
-                std::printf("sprite_frame_ms\t%d/%s/%dtex\t%.3f\n", n, size, textures, ms);
+                const Result r = runCase(services, n, scale, textures, frames);
+                std::printf("sprite_frame_ms\t%d/%s/%dtex\t%.3f\n", n, size, textures, r.medianMs);
+                std::printf("sprite_draw_calls\t%d/%s/%dtex\t%d\n", n, size, textures, r.drawCalls);
                 std::fflush(stdout);
             }
         }

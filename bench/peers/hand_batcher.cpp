@@ -1,10 +1,14 @@
 // A minimal hand-written batched OpenGL ES 2 program: the sprite stress
 // workload drawn the plain way, to measure the engine's renderer against.
 // N rotating, scaled, semi-transparent sprites; every frame the corners are
-// worked out on the CPU into one vertex array, uploaded once and drawn with
-// one call per run of sprites sharing a texture (with two interleaved
-// textures, every sprite is its own run). Each frame ends with glFinish.
-// Prints one line per case: "sprite_frame_ms<TAB>N/size/textures<TAB>median".
+// worked out on the CPU into one vertex array (four corners a sprite, one
+// index buffer made once), uploaded once and drawn with one call per run of
+// sprites sharing a texture (with two interleaved textures, every sprite is
+// its own run; a run longer than 16-bit indices reach is split). Each frame
+// ends with glFinish. Prints, per case, the median frame time and the draw
+// calls of a frame:
+//     sprite_frame_ms<TAB>N/size/textures<TAB>median ms
+//     sprite_draw_calls<TAB>N/size/textures<TAB>calls
 //
 //     peer_hand_batcher [--frames N]
 #include <GLES2/gl2.h>
@@ -104,22 +108,42 @@ double now() {
         .count();
 }
 
-// Writes one sprite's two triangles.
+// GLES 2 indices are 16-bit: one draw call covers at most this many sprites.
+constexpr int kMaxQuads = 65536 / 4;
+
+// Writes one sprite's four corners.
 void corners(const Sprite& s, float half, Vertex* out) {
     const float c = std::cos(s.angle) * half * s.scale;
     const float n = std::sin(s.angle) * half * s.scale;
-    const float ox[4] = {-c + n, c + n, -c - n, c - n};
-    const float oy[4] = {-n - c, n - c, -n + c, n + c};
-    const float u[4] = {0, 1, 0, 1};
-    const float v[4] = {0, 0, 1, 1};
-    static constexpr int kOrder[6] = {0, 1, 2, 2, 1, 3};
-    for (int i = 0; i < 6; ++i) {
-        const int k = kOrder[i];
-        out[i] = {s.x + ox[k], s.y + oy[k], u[k], v[k], 255, 255, 255, 160};
-    }
+    out[0] = {s.x - c + n, s.y - n - c, 0, 0, 255, 255, 255, 160};
+    out[1] = {s.x + c + n, s.y + n - c, 1, 0, 255, 255, 255, 160};
+    out[2] = {s.x - c - n, s.y - n + c, 0, 1, 255, 255, 255, 160};
+    out[3] = {s.x + c - n, s.y + n + c, 1, 1, 255, 255, 255, 160};
 }
 
-double runCase(int n, float baseScale, int textures, const GLuint* tex, GLuint buffer, int frames) {
+// Draws `count` sprites from `first`, in calls of at most kMaxQuads.
+int drawRun(int first, int count) {
+    int calls = 0;
+    for (int done = 0; done < count; done += kMaxQuads, ++calls) {
+        const auto base = static_cast<std::uintptr_t>(first + done) * 4 * sizeof(Vertex);
+        glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex),
+                              reinterpret_cast<const void*>(base));
+        glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex),
+                              reinterpret_cast<const void*>(base + 8));
+        glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(Vertex),
+                              reinterpret_cast<const void*>(base + 16));
+        glDrawElements(GL_TRIANGLES, std::min(kMaxQuads, count - done) * 6, GL_UNSIGNED_SHORT,
+                       nullptr);
+    }
+    return calls;
+}
+
+struct Result {
+    double medianMs;
+    int drawCalls;
+};
+
+Result runCase(int n, float baseScale, int textures, const GLuint* tex, GLuint buffer, int frames) {
     std::vector<Sprite> sprites(static_cast<std::size_t>(n));
     Scatter scatter;
     for (int i = 0; i < n; ++i) {
@@ -128,42 +152,39 @@ double runCase(int n, float baseScale, int textures, const GLuint* tex, GLuint b
         s.y = scatter.next(kH);
         s.scale = baseScale * (0.75f + scatter.next(0.5f));
         s.angle = scatter.next(6.2831853f);
-        s.spin = 0.5f + scatter.next(2.0f);
+        s.spin = (0.5f + scatter.next(2.0f)) / 60.0f;
         s.texture = textures == 2 ? i % 2 : 0;
     }
-    std::vector<Vertex> vertices(static_cast<std::size_t>(n) * 6);
+    std::vector<Vertex> vertices(static_cast<std::size_t>(n) * 4);
     std::vector<double> times;
     const float half = kPicture / 2.0f;
+    int calls = 0;
     for (int f = 0; f < frames + 5; ++f) {
         const double start = now();
         glClear(GL_COLOR_BUFFER_BIT);
         for (int i = 0; i < n; ++i) {
             Sprite& s = sprites[static_cast<std::size_t>(i)];
-            s.angle += s.spin / 60.0f;
-            corners(s, half, &vertices[static_cast<std::size_t>(i) * 6]);
+            s.angle += s.spin;
+            corners(s, half, &vertices[static_cast<std::size_t>(i) * 4]);
         }
         glBindBuffer(GL_ARRAY_BUFFER, buffer);
         glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(Vertex)),
                      vertices.data(), GL_STREAM_DRAW);
-        glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex), nullptr);
-        glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, sizeof(Vertex),
-                              reinterpret_cast<const void*>(8));
-        glVertexAttribPointer(2, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(Vertex),
-                              reinterpret_cast<const void*>(16));
+        calls = 0;
         int runStart = 0;
         for (int i = 1; i <= n; ++i) {
             const std::size_t at = static_cast<std::size_t>(runStart);
             if (i < n && sprites[static_cast<std::size_t>(i)].texture == sprites[at].texture)
                 continue;
             glBindTexture(GL_TEXTURE_2D, tex[sprites[at].texture]);
-            glDrawArrays(GL_TRIANGLES, runStart * 6, (i - runStart) * 6);
+            calls += drawRun(runStart, i - runStart);
             runStart = i;
         }
         glFinish();
         if (f >= 5) times.push_back((now() - start) * 1e3);  // the first frames warm up
     }
     std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
+    return {times[times.size() / 2], calls};
 }
 
 }  // namespace
@@ -211,19 +232,31 @@ int main(int argc, char** argv) {
         glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, kPicture, kPicture, 0, GL_RGBA, GL_UNSIGNED_BYTE,
                      pixels[t].data());
     }
-    GLuint buffer = 0;
-    glGenBuffers(1, &buffer);
+    // The same two triangles of every quad, made once.
+    std::vector<std::uint16_t> indices;
+    for (int q = 0; q < kMaxQuads; ++q) {
+        const auto v = static_cast<std::uint16_t>(q * 4);
+        for (int k : {0, 1, 2, 2, 1, 3}) indices.push_back(static_cast<std::uint16_t>(v + k));
+    }
+    GLuint buffers[2];
+    glGenBuffers(2, buffers);
+    const GLuint buffer = buffers[0];
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, buffers[1]);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER,
+                 static_cast<GLsizeiptr>(indices.size() * sizeof(std::uint16_t)), indices.data(),
+                 GL_STATIC_DRAW);
     for (int n : {1000, 5000, 20000}) {
         for (const char* size : {"full", "eighth"}) {
             for (int textures : {1, 2}) {
                 const float scale = std::strcmp(size, "full") == 0 ? 1.0f : 0.125f;
-                const double ms = runCase(n, scale, textures, tex, buffer, frames);
-                std::printf("sprite_frame_ms\t%d/%s/%dtex\t%.3f\n", n, size, textures, ms);
+                const Result r = runCase(n, scale, textures, tex, buffer, frames);
+                std::printf("sprite_frame_ms\t%d/%s/%dtex\t%.3f\n", n, size, textures, r.medianMs);
+                std::printf("sprite_draw_calls\t%d/%s/%dtex\t%d\n", n, size, textures, r.drawCalls);
                 std::fflush(stdout);
             }
         }
     }
-    glDeleteBuffers(1, &buffer);
+    glDeleteBuffers(2, buffers);
     glDeleteTextures(2, tex);
     glDeleteProgram(prog);
     SDL_GL_DeleteContext(context);
