@@ -1,5 +1,8 @@
 #include "GameFixture.h"
 
+#include <fstream>
+#include <sstream>
+
 #include "engine/runner/Transition.h"
 
 std::string GameFixture::sceneClass() const {
@@ -16,4 +19,11 @@ engine::Vec2 GameFixture::worldCentre(const engine::Node* n) {
 void GameFixture::tapNode(const engine::Node* n) {
     const engine::Vec2 c = worldCentre(n);
     runner.tap(c.x, c.y);
+}
+
+std::string readText(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
 }

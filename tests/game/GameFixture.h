@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include "engine/runner/Director.h"
 #include "platform/headless/Runner.h"
 #include "scenes/menus/LoadingScene.h"
@@ -33,3 +35,6 @@ struct GameFixture : ::testing::Test {
     // Advances to `seconds` of game time since the runner started.
     void at(double seconds) { runner.advance(seconds - runner.director().totalTime()); }
 };
+
+// The whole of a text file (a committed script or its expected output); empty if missing.
+std::string readText(const std::string& path);

@@ -2,14 +2,19 @@
 // set-up, the pictures' fit for play, the tidy-up stage, the taps, the tool
 // tray and its five tools, and a playthrough by touches alone.
 #include <cmath>
+#include <cstdlib>
+#include <fstream>
 #include <functional>
 #include <initializer_list>
 #include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "CleaningTestSupport.h"
 #include "GameFixture.h"
+#include "app/HeadlessPlayer.h"
+#include "platform/script/ScriptRecorder.h"
 #include "scenes/cleaning/BathroomScene.h"
 #include "scenes/cleaning/Tools.h"
 
@@ -908,23 +913,9 @@ INSTANTIATE_TEST_SUITE_P(EachLastTool, BathroomFinish,
 
 // --- the whole room --------------------------------------------------------------------
 
-#include <cstdlib>
-#include <fstream>
-#include <sstream>
-
-#include "app/HeadlessPlayer.h"
-#include "platform/script/ScriptRecorder.h"
-
 namespace {
 
 const std::string kScriptDir = std::string(GLINTWICK_SOURCE_DIR) + "/tests/scripts/";
-
-std::string readText(const std::string& path) {
-    std::ifstream in(path);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 // Writes `text` to DIR/name when GLINTWICK_WRITE_SCRIPTS=DIR is set, to renew a committed file.
 void writeIfAsked(const std::string& name, const std::string& text) {

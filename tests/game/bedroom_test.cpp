@@ -884,13 +884,6 @@ std::string bedroomLines(const std::string& out) {
     return kept.str();
 }
 
-std::string readText(const std::string& path) {
-    std::ifstream in(path);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
 // The committed script is this playthrough's touches, from the title screen
 // through the bedroom card; the player's output from it is committed too.
 TEST_F(Bedroom, TheCommittedPlayerScriptPlaysThroughAndPrintsWhatItShould) {

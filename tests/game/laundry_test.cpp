@@ -2,14 +2,20 @@
 // stages' set-up, the pictures' fit for play, the steps in their order, the
 // carry edge cases and a playthrough by touches alone.
 #include <cmath>
+#include <cstdlib>
+#include <fstream>
 #include <functional>
+#include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "CleaningTestSupport.h"
 #include "GameFixture.h"
+#include "app/HeadlessPlayer.h"
 #include "engine/core/Format.h"
 #include "engine/runner/Transition.h"
+#include "platform/script/ScriptRecorder.h"
 #include "scenes/laundry/LaundryScene.h"
 
 using engine::Rect;
@@ -862,22 +868,7 @@ TEST_F(Laundry, APlaythroughByTouchesAloneEndsOnTheLoadingScreenForTheBathroom) 
 
 }  // namespace
 
-#include <cstdlib>
-#include <fstream>
-#include <set>
-#include <sstream>
-
-#include "app/HeadlessPlayer.h"
-#include "platform/script/ScriptRecorder.h"
-
 namespace {
-
-std::string readText(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 // The player's lines from the laundry's scene line through the bathroom's,
 // without the carry log (one line per move of a carried cloth), with the

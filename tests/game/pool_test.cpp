@@ -826,13 +826,6 @@ INSTANTIATE_TEST_SUITE_P(Endings, PoolPlaythrough,
 
 namespace {
 
-std::string readText(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
 // The committed file under tests/scripts/. With GLINTWICK_WRITE_SCRIPTS=DIR
 // set, `text` is first written to DIR (DIR = that folder updates it).
 std::string committed(const std::string& name, const std::string& text) {

@@ -10,7 +10,6 @@
 //   --gtest_filter='Tour.*'
 
 #include <gtest/gtest.h>
-
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
@@ -28,13 +27,6 @@
 namespace {
 
 const std::string kScripts = std::string(GLINTWICK_SOURCE_DIR) + "/tests/scripts/";
-
-std::string readText(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 std::vector<std::string> linesOf(const std::string& text) {
     std::vector<std::string> lines;
