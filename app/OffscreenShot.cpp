@@ -17,24 +17,23 @@ struct Offscreen {
 };
 }  // namespace
 
+// Shots are of the whole design canvas, one pixel a point.
+constexpr int kShotWidth = 960;
+constexpr int kShotHeight = 640;
+
 bool writeOffscreenShot(engine::Director& director, const std::string& file, std::string* error) {
     static Offscreen screen;
     if (!screen.window) {
-        sdl::GlWindow::Config config;
-        config.offscreen = true;
-        config.resizable = false;
-        config.vsync = false;
-        config.width = 960;
-        config.height = 640;
         std::string message;
-        screen.window = sdl::GlWindow::create(config, nullptr, &message);
+        screen.window = sdl::GlWindow::create(
+            sdl::GlWindow::Config::offscreenSurface(kShotWidth, kShotHeight), nullptr, &message);
         if (!screen.window) {
             if (error) *error = "no offscreen GL context: " + message;
             return false;
         }
         sdl::keepGlDriversLoaded();
         screen.renderer = std::make_unique<gles::GlesRenderer>(&director.log());
-        screen.renderer->setFramebufferSize(config.width, config.height);
+        screen.renderer->setFramebufferSize(kShotWidth, kShotHeight);
     }
     engine::DrawList list;
     director.buildDrawList(list);

@@ -109,14 +109,9 @@ BENCHMARK(BM_PlanFrame)->Arg(1000)->Arg(10000)->Unit(benchmark::kMicrosecond);
 
 int main(int argc, char** argv) {
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    sdl::GlWindow::Config config;
-    config.width = kW;
-    config.height = kH;
-    config.offscreen = true;
-    config.resizable = false;
-    config.vsync = false;
     std::string why;
-    window() = sdl::GlWindow::create(config, nullptr, &why);
+    window() =
+        sdl::GlWindow::create(sdl::GlWindow::Config::offscreenSurface(kW, kH), nullptr, &why);
     if (!window()) std::fprintf(stderr, "bench_renderer: %s\n", why.c_str());
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;

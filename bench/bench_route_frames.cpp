@@ -74,13 +74,8 @@ BENCHMARK(BM_ReceptionFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_DressupFrame)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 int main(int argc, char** argv) {
-    sdl::GlWindow::Config config;
-    config.offscreen = true;
-    config.resizable = false;
-    config.vsync = false;
-    config.width = 960;
-    config.height = 640;
-    window() = sdl::GlWindow::create(config, nullptr, nullptr);
+    window() =
+        sdl::GlWindow::create(sdl::GlWindow::Config::offscreenSurface(960, 640), nullptr, nullptr);
     if (window()) sdl::keepGlDriversLoaded();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

@@ -114,14 +114,9 @@ int main(int argc, char** argv) {
         if (!std::strcmp(argv[i], "--frames")) frames = std::max(1, std::atoi(argv[i + 1]));
     }
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
-    sdl::GlWindow::Config config;
-    config.width = kW;
-    config.height = kH;
-    config.offscreen = true;
-    config.resizable = false;
-    config.vsync = false;
     std::string why;
-    std::unique_ptr<sdl::GlWindow> window = sdl::GlWindow::create(config, nullptr, &why);
+    std::unique_ptr<sdl::GlWindow> window =
+        sdl::GlWindow::create(sdl::GlWindow::Config::offscreenSurface(kW, kH), nullptr, &why);
     if (!window) {
         std::fprintf(stderr, "bench_sprite_stress: %s\n", why.c_str());
         return 2;

@@ -29,6 +29,18 @@ class GlWindow {
         bool resizable = true;
         bool vsync = true;
         engine::GLContextAttrs attrs;
+
+        // A fixed-size offscreen surface with no vsync: what shots and
+        // benchmarks draw into.
+        static Config offscreenSurface(int width, int height) {
+            Config c;
+            c.width = width;
+            c.height = height;
+            c.offscreen = true;
+            c.resizable = false;
+            c.vsync = false;
+            return c;
+        }
     };
 
     // Null on failure; `error` and `message` say why.
