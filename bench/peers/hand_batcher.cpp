@@ -10,7 +10,9 @@
 //     sprite_frame_ms<TAB>N/size/textures<TAB>median ms
 //     sprite_draw_calls<TAB>N/size/textures<TAB>calls
 //
-//     peer_hand_batcher [--frames N]
+//     peer_hand_batcher [--frames N] [--case N/size/textures]
+//
+// --case runs that one case alone ("20000/eighth/1tex"), for profiling.
 #include <GLES2/gl2.h>
 #include <SDL2/SDL.h>
 
@@ -191,8 +193,10 @@ Result runCase(int n, float baseScale, int textures, const GLuint* tex, GLuint b
 
 int main(int argc, char** argv) {
     int frames = 60;
+    const char* only = nullptr;
     for (int i = 1; i + 1 < argc; i += 2) {
         if (!std::strcmp(argv[i], "--frames")) frames = std::max(1, std::atoi(argv[i + 1]));
+        if (!std::strcmp(argv[i], "--case")) only = argv[i + 1];
     }
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
     SDL_SetHint(SDL_HINT_OPENGL_ES_DRIVER, "1");
@@ -248,10 +252,13 @@ int main(int argc, char** argv) {
     for (int n : {1000, 5000, 20000}) {
         for (const char* size : {"full", "eighth"}) {
             for (int textures : {1, 2}) {
+                char name[32];
+                std::snprintf(name, sizeof name, "%d/%s/%dtex", n, size, textures);
+                if (only && std::strcmp(only, name) != 0) continue;
                 const float scale = std::strcmp(size, "full") == 0 ? 1.0f : 0.125f;
                 const Result r = runCase(n, scale, textures, tex, buffer, frames);
-                std::printf("sprite_frame_ms\t%d/%s/%dtex\t%.3f\n", n, size, textures, r.medianMs);
-                std::printf("sprite_draw_calls\t%d/%s/%dtex\t%d\n", n, size, textures, r.drawCalls);
+                std::printf("sprite_frame_ms\t%s\t%.3f\n", name, r.medianMs);
+                std::printf("sprite_draw_calls\t%s\t%d\n", name, r.drawCalls);
                 std::fflush(stdout);
             }
         }
