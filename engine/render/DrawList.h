@@ -47,14 +47,16 @@ class DrawList {
         quads_.clear();
         ops_.clear();
     }
-    void addQuad(const Quad& q) {
+    void addQuad(const Quad& q) { appendQuad() = q; }
+    // A new quad at the end of the list, for the caller to fill in place.
+    Quad& appendQuad() {
         if (ops_.empty() || ops_.back().type != DrawOp::Type::Quads) {
             DrawOp op;
             op.first = static_cast<std::uint32_t>(quads_.size());
             ops_.push_back(op);
         }
-        quads_.push_back(q);
         ++ops_.back().count;
+        return quads_.emplace_back();
     }
     void beginGroup(float opacity, const Rect* clip = nullptr) {
         DrawOp op;

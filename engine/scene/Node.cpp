@@ -68,25 +68,22 @@ void Node::setContentSize(Size s) {
     markTransformDirty();
 }
 
-Affine Node::getNodeToParentTransform() const {
-    if (transformDirty_) {
-        const float rad = degreesToRadians(rotation_);
-        const float cs = std::cos(rad);
-        const float sn = std::sin(rad);
-        Affine t;
-        // Clockwise rotation in a y-up space.
-        t.a = cs * scaleX_;
-        t.b = -sn * scaleX_;
-        t.c = sn * scaleY_;
-        t.d = cs * scaleY_;
-        const float ax = -anchor_.x * contentSize_.width;
-        const float ay = -anchor_.y * contentSize_.height;
-        t.tx = position_.x + t.a * ax + t.c * ay;
-        t.ty = position_.y + t.b * ax + t.d * ay;
-        transform_ = t;
-        transformDirty_ = false;
-    }
-    return transform_;
+void Node::updateTransform() const {
+    const float rad = degreesToRadians(rotation_);
+    const float cs = std::cos(rad);
+    const float sn = std::sin(rad);
+    Affine t;
+    // Clockwise rotation in a y-up space.
+    t.a = cs * scaleX_;
+    t.b = -sn * scaleX_;
+    t.c = sn * scaleY_;
+    t.d = cs * scaleY_;
+    const float ax = -anchor_.x * contentSize_.width;
+    const float ay = -anchor_.y * contentSize_.height;
+    t.tx = position_.x + t.a * ax + t.c * ay;
+    t.ty = position_.y + t.b * ax + t.d * ay;
+    transform_ = t;
+    transformDirty_ = false;
 }
 
 Affine Node::getNodeToWorldTransform() const {
@@ -350,7 +347,8 @@ void Node::visit(RenderContext& ctx, const Affine& parentToWorld, std::uint8_t p
     const Affine toWorld = parentToWorld * getNodeToParentTransform();
     const auto displayed = static_cast<std::uint8_t>(opacity_ * parentOpacity / 255);
     const std::uint8_t passDown = cascadeOpacity_ ? displayed : parentOpacity;
-    const auto& kids = getChildren();
+    if (childrenDirty_) sortChildren();
+    const auto& kids = children_;
     std::size_t i = 0;
     for (; i < kids.size() && kids[i]->localZ_ < 0; ++i) kids[i]->visit(ctx, toWorld, passDown);
     draw(ctx, toWorld, displayed);

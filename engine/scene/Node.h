@@ -110,7 +110,10 @@ class Node : public Object {
     int getLocalZOrder() const { return localZ_; }
 
     // --- geometry ------------------------------------------------------------------
-    Affine getNodeToParentTransform() const;
+    Affine getNodeToParentTransform() const {
+        if (transformDirty_) updateTransform();
+        return transform_;
+    }
     Affine getNodeToWorldTransform() const;
     Affine getWorldToNodeTransform() const { return getNodeToWorldTransform().inverse(); }
     // The content rectangle transformed into the parent's space (axis-aligned hull).
@@ -168,6 +171,7 @@ class Node : public Object {
     friend class Scheduler;
     void sortChildren() const;
     void markTransformDirty() { transformDirty_ = true; }
+    void updateTransform() const;
     bool hasScheduledWork() const;
     void registerWithScheduler();
     void stepActions(float dt);

@@ -55,6 +55,7 @@ void Sprite::setSpriteFrame(const std::string& frameName) {
 
 void Sprite::setSpriteFrame(SpriteFrame* frame) {
     frame_ = frame;
+    shapeDirty_ = true;
     setContentSize(frame ? frame->originalSize() : Size{});
 }
 
@@ -62,17 +63,18 @@ const std::string& Sprite::pictureName() const {
     return frame_ ? frame_->name() : kNoPicture;
 }
 
-void Sprite::draw(RenderContext& ctx, const Affine& toWorld, std::uint8_t displayedOpacity) {
-    if (!frame_ || !frame_->texture() || !frame_->texture()->valid() || displayedOpacity == 0)
-        return;
+void Sprite::updateShape() {
+    shapeDirty_ = false;
+    shape_ = {};
+    if (!frame_ || !frame_->texture() || !frame_->texture()->valid()) return;
     const Texture& tex = *frame_->texture();
     const Rect& r = frame_->rect();
     const Size orig = frame_->originalSize();
     // Place the (possibly trimmed) region inside the untrimmed content box.
-    const float x0 = (orig.width - r.size.width) * 0.5f + frame_->offset().x;
-    const float y0 = (orig.height - r.size.height) * 0.5f + frame_->offset().y;
-    const float x1 = x0 + r.size.width;
-    const float y1 = y0 + r.size.height;
+    shape_.x0 = (orig.width - r.size.width) * 0.5f + frame_->offset().x;
+    shape_.y0 = (orig.height - r.size.height) * 0.5f + frame_->offset().y;
+    shape_.x1 = shape_.x0 + r.size.width;
+    shape_.y1 = shape_.y0 + r.size.height;
 
     const float tw = static_cast<float>(tex.width());
     const float th = static_cast<float>(tex.height());
@@ -101,15 +103,31 @@ void Sprite::draw(RenderContext& ctx, const Affine& toWorld, std::uint8_t displa
         std::swap(uv[0], uv[1]);
         std::swap(uv[2], uv[3]);
     }
-    const Vec2 corners[4] = {toWorld.apply({x0, y0}), toWorld.apply({x1, y0}),
-                             toWorld.apply({x0, y1}), toWorld.apply({x1, y1})};
-    Quad q;
-    q.texture = &tex;
-    for (int i = 0; i < 4; ++i) q.v[i] = {corners[i].x, corners[i].y, uv[i].u, uv[i].v};
+    for (int i = 0; i < 4; ++i) {
+        shape_.u[i] = uv[i].u;
+        shape_.v[i] = uv[i].v;
+    }
+    shape_.texture = &tex;
+}
+
+void Sprite::draw(RenderContext& ctx, const Affine& m, std::uint8_t displayedOpacity) {
+    if (displayedOpacity == 0) return;
+    if (shapeDirty_) updateShape();
+    if (!shape_.texture) return;
+    const Shape& s = shape_;
+    // The corners through the node-to-world transform (a*x + c*y + tx, b*x +
+    // d*y + ty), each product worked out once for the two corners sharing it.
+    const float ax0 = m.a * s.x0, ax1 = m.a * s.x1, bx0 = m.b * s.x0, bx1 = m.b * s.x1;
+    const float cy0 = m.c * s.y0, cy1 = m.c * s.y1, dy0 = m.d * s.y0, dy1 = m.d * s.y1;
+    Quad& q = ctx.list.appendQuad();
+    q.texture = s.texture;
+    q.v[0] = {ax0 + cy0 + m.tx, bx0 + dy0 + m.ty, s.u[0], s.v[0]};
+    q.v[1] = {ax1 + cy0 + m.tx, bx1 + dy0 + m.ty, s.u[1], s.v[1]};
+    q.v[2] = {ax0 + cy1 + m.tx, bx0 + dy1 + m.ty, s.u[2], s.v[2]};
+    q.v[3] = {ax1 + cy1 + m.tx, bx1 + dy1 + m.ty, s.u[3], s.v[3]};
     const Color4B c = getColor();
     q.color = {c.r, c.g, c.b, displayedOpacity};
     q.blend = blend_;
-    ctx.list.addQuad(q);
 }
 
 }  // namespace engine

@@ -35,16 +35,31 @@ class Sprite : public Node {
     void setBlendMode(BlendMode mode) { blend_ = mode; }
     BlendMode getBlendMode() const { return blend_; }
 
-    void setFlippedX(bool f) { flipX_ = f; }
+    void setFlippedX(bool f) {
+        flipX_ = f;
+        shapeDirty_ = true;
+    }
     bool isFlippedX() const { return flipX_; }
 
   protected:
     void draw(RenderContext& ctx, const Affine& toWorld, std::uint8_t displayedOpacity) override;
 
   private:
+    // What the frame and the flip decide, worked out when either changes
+    // rather than every frame: the region's corners in the content box and
+    // their picture coordinates (bottom-left, bottom-right, top-left, top-right).
+    struct Shape {
+        const Texture* texture = nullptr;  // null: nothing to draw
+        float x0 = 0, y0 = 0, x1 = 0, y1 = 0;
+        float u[4] = {}, v[4] = {};
+    };
+    void updateShape();
+
     Ref<SpriteFrame> frame_;
     BlendMode blend_ = BlendMode::Normal;
     bool flipX_ = false;
+    bool shapeDirty_ = true;
+    Shape shape_;
 };
 
 }  // namespace engine

@@ -47,10 +47,19 @@ engine::Rect intersection(const engine::Rect& a, const engine::Rect& b) {
 
 }  // namespace
 
+// A copy, not a reference: looking up a new picture may move the store's entries.
+const TextureStore::Entry& FramePlan::lookUp(const engine::Texture* texture,
+                                             TextureStore& textures) {
+    lastEntry_ = textures.resolve(texture);
+    lastTexture_ = texture;
+    haveLast_ = true;
+    return lastEntry_;
+}
+
 void FramePlan::addQuad(const engine::Quad& q, TextureStore& textures) {
     const Bounds b = boundsOf(q);
     if (outside(b, cull_)) return;
-    const TextureStore::Entry& e = textures.resolve(q.texture);
+    const TextureStore::Entry& e = entryOf(q.texture, textures);
     if (e.texture < 0) return;
     const bool blended = !shortcuts_ || !opaque(q, e) || (b.x1 - b.x0) * (b.y1 - b.y0) < largeArea_;
     if (commands_.empty() || commands_.back().kind != Command::Kind::Draw ||
@@ -59,9 +68,10 @@ void FramePlan::addQuad(const engine::Quad& q, TextureStore& textures) {
         commands_.push_back({Command::Kind::Draw, q.blend, e.texture, quadCount(), 0, blended, {}});
     }
     ++commands_.back().quadCount;
+    Vertex* out = nextQuad();
     for (const auto& v : q.v)
-        vertices_.push_back({v.x, v.y, e.u0 + v.u * e.su, e.v0 + v.v * e.sv, q.color.r, q.color.g,
-                             q.color.b, q.color.a});
+        *out++ = {v.x,       v.y,       e.u0 + v.u * e.su, e.v0 + v.v * e.sv,
+                  q.color.r, q.color.g, q.color.b,         q.color.a};
 }
 
 // The composite quad of a group: its rectangle, sampling the group's surface
@@ -73,10 +83,11 @@ void FramePlan::addCompositeQuad(const OpenGroup& g, engine::Size design) {
     auto vertex = [&](float x, float y) {
         return Vertex{x, y, x / design.width, y / design.height, 255, 255, 255, alpha};
     };
-    vertices_.push_back(vertex(x0, y0));
-    vertices_.push_back(vertex(x1, y0));
-    vertices_.push_back(vertex(x0, y1));
-    vertices_.push_back(vertex(x1, y1));
+    Vertex* out = nextQuad();
+    out[0] = vertex(x0, y0);
+    out[1] = vertex(x1, y0);
+    out[2] = vertex(x0, y1);
+    out[3] = vertex(x1, y1);
 }
 
 void FramePlan::closeGroup(engine::Size design) {
@@ -111,10 +122,13 @@ bool FramePlan::coversOpaquely(const engine::DrawList& list, std::size_t opIndex
 }
 
 void FramePlan::build(const engine::DrawList& list, engine::Size design, TextureStore& textures) {
-    vertices_.clear();
     commands_.clear();
     groupStack_.clear();
-    vertices_.reserve(list.quads().size() * 4);
+    used_ = 0;
+    haveLast_ = false;
+    // At most every quad of the list and one composite quad a group.
+    const std::size_t most = (list.quads().size() + list.ops().size()) * 4;
+    if (vertices_.size() < most) vertices_.resize(most);
     const engine::Rect canvas{0, 0, design.width, design.height};
     cull_ = canvas;
     largeArea_ = design.width * design.height * 0.25f;

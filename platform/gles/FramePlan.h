@@ -1,14 +1,14 @@
 #pragma once
 
 #include <cstdint>
+#include <span>
 #include <vector>
 
 #include "engine/core/Math.h"
 #include "engine/render/DrawList.h"
+#include "platform/gles/TextureStore.h"
 
 namespace gles {
-
-class TextureStore;
 
 // 16-bit indices address 65,536 vertices: 16,384 quads per draw call.
 constexpr std::uint32_t kMaxQuadsPerDraw = 16384;
@@ -52,7 +52,7 @@ class FramePlan {
     void build(const engine::DrawList& list, engine::Size design, TextureStore& textures);
     void setShortcuts(bool on) { shortcuts_ = on; }
 
-    const std::vector<Vertex>& vertices() const { return vertices_; }
+    std::span<const Vertex> vertices() const { return {vertices_.data(), used_}; }
     const std::vector<Command>& commands() const { return commands_; }
 
   private:
@@ -63,14 +63,32 @@ class FramePlan {
         bool scissored;     // drawn into its parent through a scissor box
     };
 
-    std::uint32_t quadCount() const { return static_cast<std::uint32_t>(vertices_.size() / 4); }
+    std::uint32_t quadCount() const { return static_cast<std::uint32_t>(used_ / 4); }
+    // Room for the next quad's four vertices (build() sized the storage).
+    Vertex* nextQuad() {
+        Vertex* out = vertices_.data() + used_;
+        used_ += 4;
+        return out;
+    }
+    const TextureStore::Entry& entryOf(const engine::Texture* texture, TextureStore& textures) {
+        if (haveLast_ && texture == lastTexture_) return lastEntry_;
+        return lookUp(texture, textures);
+    }
+    const TextureStore::Entry& lookUp(const engine::Texture* texture, TextureStore& textures);
     void addQuad(const engine::Quad& q, TextureStore& textures);
     void addCompositeQuad(const OpenGroup& g, engine::Size design);
     void closeGroup(engine::Size design);
     bool coversOpaquely(const engine::DrawList& list, std::size_t opIndex, const engine::Rect& r,
                         TextureStore& textures) const;
 
+    // Kept at the size of the largest frame so far (never shrunk, never
+    // cleared): this frame's vertices are the first used_.
     std::vector<Vertex> vertices_;
+    std::size_t used_ = 0;
+    // The last picture looked up in this build: runs of one picture look it up once.
+    const engine::Texture* lastTexture_ = nullptr;
+    bool haveLast_ = false;
+    TextureStore::Entry lastEntry_;
     std::vector<Command> commands_;
     std::vector<OpenGroup> groupStack_;
     engine::Rect cull_;

@@ -95,7 +95,6 @@ void QuadPipeline::createGlObjects() {
                  static_cast<GLsizeiptr>(indices.size() * sizeof(std::uint16_t)), indices.data(),
                  GL_STATIC_DRAW);
     glGenBuffers(1, &vertexBuffer_);
-    vertexCapacity_ = 0;
     ready_ = true;
 }
 
@@ -103,7 +102,6 @@ void QuadPipeline::forgetGlObjects() {
     ready_ = false;
     program_ = 0;
     vertexBuffer_ = indexBuffer_ = 0;
-    vertexCapacity_ = 0;
 }
 
 void QuadPipeline::deleteGlObjects() {
@@ -113,16 +111,14 @@ void QuadPipeline::deleteGlObjects() {
     forgetGlObjects();
 }
 
-void QuadPipeline::begin(const std::vector<Vertex>& vertices, engine::Size design) {
+void QuadPipeline::begin(std::span<const Vertex> vertices, engine::Size design) {
     glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer_);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer_);
-    const std::size_t bytes = vertices.size() * sizeof(Vertex);
-    if (bytes > vertexCapacity_)
-        vertexCapacity_ = std::max<std::size_t>(bytes, vertexCapacity_ * 2);
-    // A fresh store each frame, so the driver never waits for last frame's draws.
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertexCapacity_), nullptr,
-                 GL_STREAM_DRAW);
-    if (bytes) glBufferSubData(GL_ARRAY_BUFFER, 0, static_cast<GLsizeiptr>(bytes), vertices.data());
+    // A fresh store each frame, filled in the same call, so the driver never
+    // waits for last frame's draws. (An empty store followed by a sub-upload
+    // costs a second pass: drivers clear a store made without data.)
+    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size_bytes()),
+                 vertices.empty() ? nullptr : vertices.data(), GL_STREAM_DRAW);
 
     glUseProgram(program_);
     glUniform4f(uProjection_, 2.0f / design.width, 2.0f / design.height, -1.0f, -1.0f);

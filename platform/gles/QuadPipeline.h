@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <vector>
 
 #include "engine/core/Math.h"
@@ -34,7 +35,7 @@ class QuadPipeline {
 
     // Sends the frame's vertices and sets the program, its projection (the
     // design canvas over the target) and the fixed state up.
-    void begin(const std::vector<Vertex>& vertices, engine::Size design);
+    void begin(std::span<const Vertex> vertices, engine::Size design);
     // Blending for the mode, or none for quads that are opaque all over.
     void setBlend(engine::BlendMode mode, bool blended);
     // Draws `count` quads starting at quad `first` with the bound texture.
@@ -51,7 +52,6 @@ class QuadPipeline {
     GLint uProjection_ = -1, uTexture_ = -1;
     GLuint vertexBuffer_ = 0;
     GLuint indexBuffer_ = 0;
-    std::size_t vertexCapacity_ = 0;  // bytes
 };
 
 }  // namespace gles
