@@ -1,6 +1,7 @@
 #include "platform/gles/FramePlan.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "platform/gles/TextureStore.h"
 
@@ -12,15 +13,12 @@ struct Bounds {
     float x0, y0, x1, y1;
 };
 
-Bounds boundsOf(const engine::Quad& q) {
-    Bounds b{q.v[0].x, q.v[0].y, q.v[0].x, q.v[0].y};
-    for (const auto& v : q.v) {
-        b.x0 = std::min(b.x0, v.x);
-        b.y0 = std::min(b.y0, v.y);
-        b.x1 = std::max(b.x1, v.x);
-        b.y1 = std::max(b.y1, v.y);
-    }
-    return b;
+inline Bounds boundsOf(const engine::Quad& q) {
+    const auto& v = q.v;
+    return {std::min(std::min(v[0].x, v[1].x), std::min(v[2].x, v[3].x)),
+            std::min(std::min(v[0].y, v[1].y), std::min(v[2].y, v[3].y)),
+            std::max(std::max(v[0].x, v[1].x), std::max(v[2].x, v[3].x)),
+            std::max(std::max(v[0].y, v[1].y), std::max(v[2].y, v[3].y))};
 }
 
 // No pixel centre of the rectangle can be inside the quad.
@@ -62,16 +60,23 @@ void FramePlan::addQuad(const engine::Quad& q, TextureStore& textures) {
     const TextureStore::Entry& e = entryOf(q.texture, textures);
     if (e.texture < 0) return;
     const bool blended = !shortcuts_ || !opaque(q, e) || (b.x1 - b.x0) * (b.y1 - b.y0) < largeArea_;
-    if (commands_.empty() || commands_.back().kind != Command::Kind::Draw ||
-        commands_.back().texture != e.texture || commands_.back().blend != q.blend ||
-        commands_.back().blended != blended || commands_.back().quadCount >= kMaxQuadsPerDraw) {
-        commands_.push_back({Command::Kind::Draw, q.blend, e.texture, quadCount(), 0, blended, {}});
+    Command* run = commands_.empty() ? nullptr : &commands_.back();
+    if (!run || run->kind != Command::Kind::Draw || run->texture != e.texture ||
+        run->blend != q.blend || run->blended != blended || run->quadCount >= kMaxQuadsPerDraw) {
+        run = &commands_.emplace_back(
+            Command{Command::Kind::Draw, q.blend, e.texture, quadCount(), 0, blended, {}});
     }
-    ++commands_.back().quadCount;
+    ++run->quadCount;
+    // The picture's coordinates into the texture's; the tint's four bytes as they are.
+    const float u0 = e.u0, v0 = e.v0, su = e.su, sv = e.sv;
     Vertex* out = nextQuad();
-    for (const auto& v : q.v)
-        *out++ = {v.x,       v.y,       e.u0 + v.u * e.su, e.v0 + v.v * e.sv,
-                  q.color.r, q.color.g, q.color.b,         q.color.a};
+    for (int i = 0; i < 4; ++i) {
+        out[i].x = q.v[i].x;
+        out[i].y = q.v[i].y;
+        out[i].u = u0 + q.v[i].u * su;
+        out[i].v = v0 + q.v[i].v * sv;
+        std::memcpy(&out[i].r, &q.color, sizeof q.color);
+    }
 }
 
 // The composite quad of a group: its rectangle, sampling the group's surface

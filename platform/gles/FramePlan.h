@@ -19,6 +19,7 @@ struct Vertex {
     std::uint8_t r, g, b, a;
 };
 static_assert(sizeof(Vertex) == 20, "vertex layout is shared with the shader attributes");
+static_assert(sizeof(engine::Color4B) == 4, "a tint is copied into a vertex as it is");
 
 // One step of a frame: a run of quads that share a texture and a blend mode,
 // or the start or end of a layer group (whose end composites the group's

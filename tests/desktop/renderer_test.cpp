@@ -2,6 +2,8 @@
 // batching, groups, the atlas border, pictures it cannot use.
 #include <gtest/gtest.h>
 
+#include <utility>
+
 #include "DesktopTestSupport.h"
 #include "engine/render/Texture.h"
 #include "platform/gles/GlesRenderer.h"
@@ -287,6 +289,32 @@ TEST_F(RendererTest, QuadsOfLaterCallsComeFromTheirOwnPartOfTheBuffer) {
     list.addQuad(quad(nullptr, 100, 50, 8, 8, {0, 255, 0, 255}));
     const Image img = draw(list);
     EXPECT_TRUE(near(at(img, 104, 54), {0, 255, 0, 255}));
+}
+
+// Pictures interleaved quad by quad each keep their own place on the page, and a
+// frame after a bigger one draws its own quads alone.
+TEST_F(RendererTest, InterleavedPicturesAndASmallerFrameAfterABigOne) {
+    auto red = picture("red", solidImage(4, 4, {255, 0, 0, 255}));
+    auto blue = picture("blue", solidImage(4, 4, {0, 0, 255, 255}));
+    DrawList big;
+    for (int i = 0; i < 32; ++i) {
+        const bool isRed = i % 3 != 1;  // red, blue, red, red, blue, ...
+        big.addQuad(quad(isRed ? red.get() : blue.get(), static_cast<float>(i * 8), 0, 8, 8));
+    }
+    big.addQuad(quad(nullptr, 0, 100, 8, 8, {0, 255, 0, 255}));
+    const Image first = draw(big);
+    for (int i = 0; i < 32; ++i)
+        EXPECT_TRUE(near(at(first, i * 8 + 4, 4),
+                         i % 3 != 1 ? Color4B{255, 0, 0, 255} : Color4B{0, 0, 255, 255}))
+            << "quad " << i;
+    EXPECT_TRUE(near(at(first, 4, 104), {0, 255, 0, 255}));
+
+    DrawList small;
+    small.addQuad(quad(blue.get(), 8, 0, 8, 8));
+    const Image second = draw(small);
+    EXPECT_TRUE(near(at(second, 12, 4), {0, 0, 255, 255}));
+    for (const auto& [x, y] : {std::pair{4, 4}, std::pair{20, 4}, std::pair{4, 104}})
+        EXPECT_TRUE(near(at(second, x, y), {0, 0, 0, 255})) << x << "," << y;
 }
 
 TEST_F(RendererTest, PicturesAreDecodedAndUploadedOnce) {

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
+
 #include "TestSupport.h"
 #include "engine/actions/Action.h"
 #include "engine/assets/MemoryAssets.h"
@@ -238,6 +241,62 @@ TEST(Pictures, ChangingThePictureChangesTheContentSize) {
     s->setTexture("big.png");
     EXPECT_EQ(s->getContentSize(), (engine::Size{30, 40}));
     EXPECT_EQ(s->pictureName(), "big.png");
+}
+
+// What a sprite draws follows every change of its picture or flip made
+// between two frames, also when the frame before drew the old one.
+TEST(Pictures, TheQuadFollowsAPictureOrFlipChangedBetweenFrames) {
+    testing_support::Harness h({{"small.png", {10, 20}}, {"big.png", {30, 40}}});
+    auto* scene = engine::Scene::create();
+    auto* s = engine::Sprite::create("small.png");
+    s->setAnchorPoint({0, 0});
+    s->setPosition(100, 50);
+    scene->addChild(s);
+    h.runner.run(scene);
+    struct Seen {
+        std::string path;
+        float x0, y0, x3, y3;  // bottom-left and top-right corners
+        float u0, u1;          // picture x of the bottom-left and bottom-right corners
+    };
+    auto seen = [&] {
+        const auto& q = h.director().lastDrawList().quads();
+        EXPECT_EQ(q.size(), 1u);
+        if (q.empty()) return Seen{};
+        return Seen{q[0].texture->path(), q[0].v[0].x, q[0].v[0].y, q[0].v[3].x,
+                    q[0].v[3].y,          q[0].v[0].u, q[0].v[1].u};
+    };
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+        Seen expected;
+    };
+    const Step steps[] = {
+        {"first frame", [] {}, {"small.png", 100, 50, 110, 70, 0, 1}},
+        {"flipped", [&] { s->setFlippedX(true); }, {"small.png", 100, 50, 110, 70, 1, 0}},
+        {"new picture, still flipped",
+         [&] { s->setTexture("big.png"); },
+         {"big.png", 100, 50, 130, 90, 1, 0}},
+        {"flipped back", [&] { s->setFlippedX(false); }, {"big.png", 100, 50, 130, 90, 0, 1}},
+        {"frame of the first picture",
+         [&] {
+             s->setSpriteFrame(
+                 engine::SpriteFrame::create(h.director().textureCache().get("small.png").get(),
+                                             {2, 4, 5, 8}, false, {}, {5, 8}));
+         },
+         {"small.png", 100, 50, 105, 58, 0.2f, 0.7f}},
+    };
+    for (const Step& step : steps) {
+        step.change();
+        h.runner.frames(1);
+        const Seen got = seen();
+        EXPECT_EQ(got.path, step.expected.path) << step.what;
+        EXPECT_FLOAT_EQ(got.x0, step.expected.x0) << step.what;
+        EXPECT_FLOAT_EQ(got.y0, step.expected.y0) << step.what;
+        EXPECT_FLOAT_EQ(got.x3, step.expected.x3) << step.what;
+        EXPECT_FLOAT_EQ(got.y3, step.expected.y3) << step.what;
+        EXPECT_FLOAT_EQ(got.u0, step.expected.u0) << step.what;
+        EXPECT_FLOAT_EQ(got.u1, step.expected.u1) << step.what;
+    }
 }
 
 TEST(Pictures, UnsafePathsAreRefused) {
