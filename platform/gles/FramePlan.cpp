@@ -54,28 +54,34 @@ const TextureStore::Entry& FramePlan::lookUp(const engine::Texture* texture,
     return lastEntry_;
 }
 
-void FramePlan::addQuad(const engine::Quad& q, TextureStore& textures) {
-    const Bounds b = boundsOf(q);
-    if (outside(b, cull_)) return;
-    const TextureStore::Entry& e = entryOf(q.texture, textures);
-    if (e.texture < 0) return;
-    const bool blended = !shortcuts_ || !opaque(q, e) || (b.x1 - b.x0) * (b.y1 - b.y0) < largeArea_;
-    Command* run = commands_.empty() ? nullptr : &commands_.back();
-    if (!run || run->kind != Command::Kind::Draw || run->texture != e.texture ||
-        run->blend != q.blend || run->blended != blended || run->quadCount >= kMaxQuadsPerDraw) {
-        run = &commands_.emplace_back(
-            Command{Command::Kind::Draw, q.blend, e.texture, quadCount(), 0, blended, {}});
-    }
-    ++run->quadCount;
-    // The picture's coordinates into the texture's; the tint's four bytes as they are.
-    const float u0 = e.u0, v0 = e.v0, su = e.su, sv = e.sv;
-    Vertex* out = nextQuad();
-    for (int i = 0; i < 4; ++i) {
-        out[i].x = q.v[i].x;
-        out[i].y = q.v[i].y;
-        out[i].u = u0 + q.v[i].u * su;
-        out[i].v = v0 + q.v[i].v * sv;
-        std::memcpy(&out[i].r, &q.color, sizeof q.color);
+// One loop over a run of the list (rather than a call a quad), so the state
+// a quad needs stays in registers from one quad to the next.
+void FramePlan::addQuads(const engine::Quad* quads, std::uint32_t count, TextureStore& textures) {
+    for (const engine::Quad* q = quads; q != quads + count; ++q) {
+        const Bounds b = boundsOf(*q);
+        if (outside(b, cull_)) continue;
+        const TextureStore::Entry& e = entryOf(q->texture, textures);
+        if (e.texture < 0) continue;
+        const bool blended =
+            !shortcuts_ || !opaque(*q, e) || (b.x1 - b.x0) * (b.y1 - b.y0) < largeArea_;
+        Command* run = commands_.empty() ? nullptr : &commands_.back();
+        if (!run || run->kind != Command::Kind::Draw || run->texture != e.texture ||
+            run->blend != q->blend || run->blended != blended ||
+            run->quadCount >= kMaxQuadsPerDraw) {
+            run = &commands_.emplace_back(
+                Command{Command::Kind::Draw, q->blend, e.texture, quadCount(), 0, blended, {}});
+        }
+        ++run->quadCount;
+        // The picture's coordinates into the texture's; the tint's four bytes as they are.
+        const float u0 = e.u0, v0 = e.v0, su = e.su, sv = e.sv;
+        Vertex* out = nextQuad();
+        for (int i = 0; i < 4; ++i) {
+            out[i].x = q->v[i].x;
+            out[i].y = q->v[i].y;
+            out[i].u = u0 + q->v[i].u * su;
+            out[i].v = v0 + q->v[i].v * sv;
+            std::memcpy(&out[i].r, &q->color, sizeof q->color);
+        }
     }
 }
 
@@ -143,8 +149,7 @@ void FramePlan::build(const engine::DrawList& list, engine::Size design, Texture
         switch (op.type) {
             case engine::DrawOp::Type::Quads:
                 if (skipping) break;
-                for (std::uint32_t i = op.first; i < op.first + op.count; ++i)
-                    addQuad(list.quads()[i], textures);
+                addQuads(list.quads().data() + op.first, op.count, textures);
                 break;
             case engine::DrawOp::Type::BeginGroup: {
                 if (skipping) {

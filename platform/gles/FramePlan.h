@@ -76,7 +76,7 @@ class FramePlan {
         return lookUp(texture, textures);
     }
     const TextureStore::Entry& lookUp(const engine::Texture* texture, TextureStore& textures);
-    void addQuad(const engine::Quad& q, TextureStore& textures);
+    void addQuads(const engine::Quad* quads, std::uint32_t count, TextureStore& textures);
     void addCompositeQuad(const OpenGroup& g, engine::Size design);
     void closeGroup(engine::Size design);
     bool coversOpaquely(const engine::DrawList& list, std::size_t opIndex, const engine::Rect& r,
