@@ -46,12 +46,10 @@ engine::Rect intersection(const engine::Rect& a, const engine::Rect& b) {
 }  // namespace
 
 // A copy, not a reference: looking up a new picture may move the store's entries.
-const TextureStore::Entry& FramePlan::lookUp(const engine::Texture* texture,
+const TextureStore::Entry& FramePlan::lookUp(Looked& slot, const engine::Texture* texture,
                                              TextureStore& textures) {
-    lastEntry_ = textures.resolve(texture);
-    lastTexture_ = texture;
-    haveLast_ = true;
-    return lastEntry_;
+    slot = {texture, true, textures.resolve(texture)};
+    return slot.entry;
 }
 
 // One loop over a run of the list (rather than a call a quad), so the state
@@ -136,7 +134,8 @@ void FramePlan::build(const engine::DrawList& list, engine::Size design, Texture
     commands_.clear();
     groupStack_.clear();
     used_ = 0;
-    haveLast_ = false;
+    for (Looked& slot : looked_) slot.valid = false;
+    last_ = nullptr;
     // At most every quad of the list and one composite quad a group.
     const std::size_t most = (list.quads().size() + list.ops().size()) * 4;
     if (vertices_.size() < most) vertices_.resize(most);

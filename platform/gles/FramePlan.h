@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <span>
 #include <vector>
@@ -71,11 +72,28 @@ class FramePlan {
         used_ += 4;
         return out;
     }
-    const TextureStore::Entry& entryOf(const engine::Texture* texture, TextureStore& textures) {
-        if (haveLast_ && texture == lastTexture_) return lastEntry_;
-        return lookUp(texture, textures);
+    // The few pictures a frame interleaves most (sprites of one sheet or
+    // page in turn) are looked up once a frame, each in its slot of a
+    // small cache keyed by the picture's address.
+    struct Looked {
+        const engine::Texture* texture = nullptr;
+        bool valid = false;
+        TextureStore::Entry entry;
+    };
+    static constexpr std::size_t kLookedSlots = 8;
+    Looked& slotOf(const engine::Texture* texture) {
+        const auto p = reinterpret_cast<std::uintptr_t>(texture);
+        return looked_[((p >> 4) ^ (p >> 9)) % kLookedSlots];
     }
-    const TextureStore::Entry& lookUp(const engine::Texture* texture, TextureStore& textures);
+    const TextureStore::Entry& entryOf(const engine::Texture* texture, TextureStore& textures) {
+        if (last_ && last_->texture == texture) return last_->entry;  // a run of one picture
+        Looked& slot = slotOf(texture);
+        last_ = &slot;
+        if (slot.valid && slot.texture == texture) return slot.entry;
+        return lookUp(slot, texture, textures);
+    }
+    const TextureStore::Entry& lookUp(Looked& slot, const engine::Texture* texture,
+                                      TextureStore& textures);
     void addQuads(const engine::Quad* quads, std::uint32_t count, TextureStore& textures);
     void addCompositeQuad(const OpenGroup& g, engine::Size design);
     void closeGroup(engine::Size design);
@@ -86,10 +104,8 @@ class FramePlan {
     // cleared): this frame's vertices are the first used_.
     std::vector<Vertex> vertices_;
     std::size_t used_ = 0;
-    // The last picture looked up in this build: runs of one picture look it up once.
-    const engine::Texture* lastTexture_ = nullptr;
-    bool haveLast_ = false;
-    TextureStore::Entry lastEntry_;
+    Looked looked_[kLookedSlots];
+    Looked* last_ = nullptr;  // the slot of the picture looked up last
     std::vector<Command> commands_;
     std::vector<OpenGroup> groupStack_;
     engine::Rect cull_;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <utility>
+#include <vector>
 
 #include "DesktopTestSupport.h"
 #include "engine/render/Texture.h"
@@ -291,28 +292,35 @@ TEST_F(RendererTest, QuadsOfLaterCallsComeFromTheirOwnPartOfTheBuffer) {
     EXPECT_TRUE(near(at(img, 104, 54), {0, 255, 0, 255}));
 }
 
-// Pictures interleaved quad by quad each keep their own place on the page, and a
-// frame after a bigger one draws its own quads alone.
+// Pictures interleaved quad by quad (more of them than a frame's look-ups
+// keep at hand) each keep their own place on the page, and a frame after a
+// bigger one draws its own quads alone.
 TEST_F(RendererTest, InterleavedPicturesAndASmallerFrameAfterABigOne) {
-    auto red = picture("red", solidImage(4, 4, {255, 0, 0, 255}));
-    auto blue = picture("blue", solidImage(4, 4, {0, 0, 255, 255}));
-    DrawList big;
-    for (int i = 0; i < 32; ++i) {
-        const bool isRed = i % 3 != 1;  // red, blue, red, red, blue, ...
-        big.addQuad(quad(isRed ? red.get() : blue.get(), static_cast<float>(i * 8), 0, 8, 8));
+    constexpr int kPictures = 13;
+    auto colour = [](int k) {
+        return Color4B{static_cast<std::uint8_t>(20 * k), static_cast<std::uint8_t>(250 - 15 * k),
+                       static_cast<std::uint8_t>(k % 2 ? 200 : 40), 255};
+    };
+    std::vector<Ref<Texture>> pictures;
+    for (int k = 0; k < kPictures; ++k) {
+        const char name[] = {'p', static_cast<char>('a' + k), '\0'};
+        pictures.push_back(picture(name, solidImage(4, 4, colour(k))));
     }
+    auto which = [](int i) { return (i * 5 + i / 7) % kPictures; };  // no simple cycle
+    DrawList big;
+    for (int i = 0; i < 32; ++i)
+        big.addQuad(quad(pictures[static_cast<std::size_t>(which(i))].get(),
+                         static_cast<float>(i * 8), 0, 8, 8));
     big.addQuad(quad(nullptr, 0, 100, 8, 8, {0, 255, 0, 255}));
     const Image first = draw(big);
     for (int i = 0; i < 32; ++i)
-        EXPECT_TRUE(near(at(first, i * 8 + 4, 4),
-                         i % 3 != 1 ? Color4B{255, 0, 0, 255} : Color4B{0, 0, 255, 255}))
-            << "quad " << i;
+        EXPECT_TRUE(near(at(first, i * 8 + 4, 4), colour(which(i)))) << "quad " << i;
     EXPECT_TRUE(near(at(first, 4, 104), {0, 255, 0, 255}));
 
     DrawList small;
-    small.addQuad(quad(blue.get(), 8, 0, 8, 8));
+    small.addQuad(quad(pictures[3].get(), 8, 0, 8, 8));
     const Image second = draw(small);
-    EXPECT_TRUE(near(at(second, 12, 4), {0, 0, 255, 255}));
+    EXPECT_TRUE(near(at(second, 12, 4), colour(3)));
     for (const auto& [x, y] : {std::pair{4, 4}, std::pair{20, 4}, std::pair{4, 104}})
         EXPECT_TRUE(near(at(second, x, y), {0, 0, 0, 255})) << x << "," << y;
 }
