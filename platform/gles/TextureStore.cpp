@@ -20,9 +20,7 @@ void solidColourCentre(TextureStore::Entry& e) {
 }
 
 bool fullyOpaque(const engine::Image& image) {
-    for (std::size_t i = 3; i < image.rgba.size(); i += 4)
-        if (image.rgba[i] != 255) return false;
-    return true;
+    return gles::allOpaque(image.rgba.data(), image.rgba.size() / 4);
 }
 
 }  // namespace
