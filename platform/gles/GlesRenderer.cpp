@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/render/Texture.h"
 #include "platform/gles/FramePlan.h"
 #include "platform/gles/GlLog.h"
 #include "platform/gles/GroupSurfaces.h"
@@ -70,9 +71,27 @@ void GlesRenderer::draw(const engine::DrawList& list, engine::Size design, bool 
     if (design.width <= 0 || design.height <= 0) return;
     if (!pipeline_->ready()) createGlObjects();
     textures_->repackReleased();
+    decodeNewPictures(list);
     plan_->build(list, design, *textures_);
     if (textures_->takeLayoutChanged()) plan_->build(list, design, *textures_);
     execute(design, clear, stats);
+}
+
+void GlesRenderer::decodeNewPictures(const engine::DrawList& list) {
+    // Without a runner each picture is decoded when the plan places it, and
+    // its decoded pixels go as soon as they are copied.
+    if (!tasks_) return;
+    newPictures_.clear();
+    for (const engine::Quad& q : list.quads())
+        if (q.texture && q.texture->valid() && !textures_->holds(*q.texture))
+            newPictures_.push_back(q.texture);
+    std::sort(newPictures_.begin(), newPictures_.end());
+    newPictures_.erase(std::unique(newPictures_.begin(), newPictures_.end()), newPictures_.end());
+    // A single picture is decoded when the plan places it.
+    if (newPictures_.size() < 2) return;
+    // Each task decodes one picture of its own (kept in the picture until the
+    // store copies it), so the result is the same whatever runs them.
+    tasks_->run(newPictures_.size(), [this](std::size_t i) { newPictures_[i]->pixels(); });
 }
 
 void GlesRenderer::execute(engine::Size design, bool clear, engine::RenderStats& stats) {

@@ -291,6 +291,11 @@ TextureStore::Entry TextureStore::makeEntry(const engine::Texture& texture) {
     return e;
 }
 
+bool TextureStore::holds(const engine::Texture& texture) const {
+    const std::uint64_t slot = texture.rendererSlot;
+    return (slot >> 32) == id_ && (slot & 0xffffffffu) != 0;
+}
+
 const TextureStore::Entry& TextureStore::resolve(const engine::Texture* texture) {
     if (!texture) {
         if (whiteEntry_ < 0) {

@@ -50,6 +50,8 @@ class TextureStore {
     // The entry of a picture (nullptr: the solid white square that untextured
     // quads sample), placing the picture the first time it is asked for.
     const Entry& resolve(const engine::Texture* texture);
+    // Whether the picture has been placed here (resolve() will not decode it).
+    bool holds(const engine::Texture& texture) const;
 
     // Sends what changed since the last call to the GPU: a texture the first
     // time (or after a context loss) with every picture on it, afterwards only

@@ -67,6 +67,7 @@ std::unique_ptr<DesktopPlatform> DesktopPlatform::create(const DesktopOptions& o
                 "\" (pictures and sounds will be missing)");
     p->assets_ = std::make_unique<engine::DirectoryAssets>(assetRoot);
     p->renderer_ = std::make_unique<gles::GlesRenderer>(p->log_);
+    p->renderer_->setTaskRunner(&p->workers_);
     p->audio_ = std::make_unique<SdlMixerAudio>(p->assets_.get(), p->log_);
 
     DesktopHost::Options hostOptions;
