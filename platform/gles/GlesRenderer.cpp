@@ -30,6 +30,14 @@ GlesRenderer::GlesRenderer(engine::LogSink* log, Options options)
 }
 
 GlesRenderer::~GlesRenderer() {
+    // Decoding tasks still under way use the list of new pictures.
+    if (decoding_) {
+        try {
+            tasks_->wait();
+        } catch (...) {
+            // A picture that failed to decode matters no more.
+        }
+    }
     // Nothing was made in a context, or the objects died with it.
     if (!pipeline_->ready()) return;
     textures_->deleteGlObjects();
@@ -69,15 +77,18 @@ void GlesRenderer::renderOverlay(const engine::DrawList& list, engine::Size desi
 void GlesRenderer::draw(const engine::DrawList& list, engine::Size design, bool clear,
                         engine::RenderStats& stats) {
     if (design.width <= 0 || design.height <= 0) return;
+    // The new pictures decode on the platform's threads while this one makes
+    // the shaders (the first frame) and packs pages again.
+    startDecoding(list);
     if (!pipeline_->ready()) createGlObjects();
     textures_->repackReleased();
-    decodeNewPictures(list);
+    finishDecoding();
     plan_->build(list, design, *textures_);
     if (textures_->takeLayoutChanged()) plan_->build(list, design, *textures_);
     execute(design, clear, stats);
 }
 
-void GlesRenderer::decodeNewPictures(const engine::DrawList& list) {
+void GlesRenderer::startDecoding(const engine::DrawList& list) {
     // Without a runner each picture is decoded when the plan places it, and
     // its decoded pixels go as soon as they are copied.
     if (!tasks_) return;
@@ -91,7 +102,14 @@ void GlesRenderer::decodeNewPictures(const engine::DrawList& list) {
     if (newPictures_.size() < 2) return;
     // Each task decodes one picture of its own (kept in the picture until the
     // store copies it), so the result is the same whatever runs them.
-    tasks_->run(newPictures_.size(), [this](std::size_t i) { newPictures_[i]->pixels(); });
+    tasks_->start(newPictures_.size(), [this](std::size_t i) { newPictures_[i]->pixels(); });
+    decoding_ = true;
+}
+
+void GlesRenderer::finishDecoding() {
+    if (!decoding_) return;
+    decoding_ = false;
+    tasks_->wait();
 }
 
 void GlesRenderer::execute(engine::Size design, bool clear, engine::RenderStats& stats) {

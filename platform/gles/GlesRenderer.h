@@ -91,7 +91,8 @@ class GlesRenderer final : public engine::Renderer {
               engine::RenderStats& stats);
     void execute(engine::Size design, bool clear, engine::RenderStats& stats);
     void reportGlError();
-    void decodeNewPictures(const engine::DrawList& list);
+    void startDecoding(const engine::DrawList& list);
+    void finishDecoding();
 
     engine::LogSink* log_;
     std::unique_ptr<TextureStore> textures_;
@@ -106,6 +107,7 @@ class GlesRenderer final : public engine::Renderer {
     std::function<bool()> covered_;
     engine::TaskRunner* tasks_ = nullptr;
     std::vector<const engine::Texture*> newPictures_;
+    bool decoding_ = false;  // a batch decoding newPictures_ is under way
 };
 
 // The pixels of a framebuffer of the current context (0: the surface's own),

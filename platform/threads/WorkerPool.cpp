@@ -9,7 +9,8 @@ WorkerPool::WorkerPool(unsigned workers) : workers_(workers) {}
 
 WorkerPool::~WorkerPool() {
     {
-        std::lock_guard<std::mutex> lock(mutex_);
+        std::unique_lock<std::mutex> lock(mutex_);
+        finish(lock);  // a batch still under way runs to its end; its error goes with it
         stop_ = true;
     }
     wake_.notify_all();
@@ -22,14 +23,13 @@ unsigned WorkerPool::defaultWorkers() {
 }
 
 void WorkerPool::drain(std::unique_lock<std::mutex>& lock) {
-    while (task_ && next_ < count_) {
+    while (next_ < count_) {
         const std::size_t i = next_++;
         ++running_;
-        const auto* task = task_;
         lock.unlock();
         std::exception_ptr error;
         try {
-            (*task)(i);
+            task_(i);
         } catch (...) {
             error = std::current_exception();
         }
@@ -42,32 +42,45 @@ void WorkerPool::drain(std::unique_lock<std::mutex>& lock) {
 void WorkerPool::work() {
     std::unique_lock<std::mutex> lock(mutex_);
     while (true) {
-        wake_.wait(lock, [&] { return stop_ || (task_ && next_ < count_); });
+        wake_.wait(lock, [&] { return stop_ || next_ < count_; });
         if (stop_) return;
         drain(lock);
     }
 }
 
-void WorkerPool::run(std::size_t count, const std::function<void(std::size_t)>& task) {
-    if (count == 0) return;
-    if (count == 1 || workers_ == 0) {
-        for (std::size_t i = 0; i < count; ++i) task(i);
-        return;
-    }
-    while (threads_.size() < workers_) threads_.emplace_back([this] { work(); });
-    std::unique_lock<std::mutex> lock(mutex_);
-    task_ = &task;
-    count_ = count;
-    next_ = 0;
-    running_ = 0;
-    error_ = nullptr;
-    wake_.notify_all();
+std::exception_ptr WorkerPool::finish(std::unique_lock<std::mutex>& lock) {
     drain(lock);
-    finished_.wait(lock, [&] { return running_ == 0 && next_ >= count_; });
+    finished_.wait(lock, [&] { return running_ == 0; });
+    // Nothing runs the task any more: it goes now, with what it holds.
     task_ = nullptr;
-    std::exception_ptr error = std::exchange(error_, nullptr);
-    lock.unlock();
-    if (error) std::rethrow_exception(error);
+    count_ = next_ = 0;
+    return std::exchange(error_, nullptr);
+}
+
+void WorkerPool::start(std::size_t count, std::function<void(std::size_t)> task) {
+    std::unique_lock<std::mutex> lock(mutex_);
+    if (const std::exception_ptr earlier = finish(lock)) {
+        // A batch nobody waited for failed: its error is said now.
+        std::rethrow_exception(earlier);
+    }
+    if (count == 0) return;
+    task_ = std::move(task);
+    count_ = count;
+    if (count == 1 || workers_ == 0) return;  // all of it on the caller, in wait()
+    if (threads_.size() < workers_) {
+        lock.unlock();
+        while (threads_.size() < workers_) threads_.emplace_back([this] { work(); });
+        lock.lock();
+    }
+    wake_.notify_all();
+}
+
+void WorkerPool::wait() {
+    std::unique_lock<std::mutex> lock(mutex_);
+    if (const std::exception_ptr error = finish(lock)) {
+        lock.unlock();
+        std::rethrow_exception(error);
+    }
 }
 
 }  // namespace threads

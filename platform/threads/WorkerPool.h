@@ -11,9 +11,9 @@
 namespace threads {
 
 // A few threads that run the engine's task batches beside the calling
-// thread, which takes its share of the work too. The threads are started at
-// the first batch of more than one task, and stopped and joined when the pool
-// goes. One batch at a time: run() is called from one thread.
+// thread, which takes its share of the work when it waits for the batch. The
+// threads are started at the first batch of more than one task, and stopped
+// and joined (after the batch under way) when the pool goes.
 class WorkerPool final : public engine::TaskRunner {
   public:
     // `workers` threads beside the caller; 0 runs every batch on the caller.
@@ -22,7 +22,8 @@ class WorkerPool final : public engine::TaskRunner {
     WorkerPool(const WorkerPool&) = delete;
     WorkerPool& operator=(const WorkerPool&) = delete;
 
-    void run(std::size_t count, const std::function<void(std::size_t)>& task) override;
+    void start(std::size_t count, std::function<void(std::size_t)> task) override;
+    void wait() override;
 
     // One fewer than the machine's cores, at most 3: a batch is a screen's
     // pictures, and the GPU driver keeps threads of its own.
@@ -36,13 +37,16 @@ class WorkerPool final : public engine::TaskRunner {
     // Takes tasks of the current batch until none is left; the lock is held on
     // entry and on return.
     void drain(std::unique_lock<std::mutex>& lock);
+    // Drains, then waits for the tasks other threads are running; returns the
+    // batch's first exception.
+    std::exception_ptr finish(std::unique_lock<std::mutex>& lock);
 
     const unsigned workers_;
     std::vector<std::thread> threads_;
     std::mutex mutex_;
-    std::condition_variable wake_;      // a batch was posted, or the pool stops
-    std::condition_variable finished_;  // the last task of a batch returned
-    const std::function<void(std::size_t)>* task_ = nullptr;
+    std::condition_variable wake_;      // a batch was started, or the pool stops
+    std::condition_variable finished_;  // the last running task of a batch returned
+    std::function<void(std::size_t)> task_;
     std::size_t count_ = 0;
     std::size_t next_ = 0;     // the next task to hand out
     std::size_t running_ = 0;  // tasks handed out that have not returned

@@ -85,6 +85,37 @@ TEST(WorkerPool, RunsTasksAtTheSameTime) {
     EXPECT_EQ(threadsSeen.count(std::this_thread::get_id()), 1u);
 }
 
+// Waits (at most ten seconds) until `flag` is set; false when it never was.
+bool waitFor(const std::atomic<bool>& flag) {
+    const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!flag.load()) {
+        if (std::chrono::steady_clock::now() > giveUp) return false;
+        std::this_thread::yield();
+    }
+    return true;
+}
+
+TEST(WorkerPool, StartReturnsWhileTheTasksRun) {
+    threads::WorkerPool pool(3);
+    std::atomic<bool> callerGoesOn{false};
+    std::atomic<int> sawCaller{0};
+    // The tasks wait for the caller to go on after start(): a start() that ran
+    // the batch itself would keep them waiting in vain.
+    pool.start(3, [&](std::size_t) { sawCaller.fetch_add(waitFor(callerGoesOn) ? 1 : 0); });
+    callerGoesOn = true;
+    pool.wait();
+    EXPECT_EQ(sawCaller.load(), 3);
+}
+
+TEST(WorkerPool, GoingAwayFinishesTheBatchUnderWay) {
+    std::atomic<int> ran{0};
+    {
+        threads::WorkerPool pool(2);
+        pool.start(50, [&](std::size_t) { ran.fetch_add(1); });
+    }
+    EXPECT_EQ(ran.load(), 50);
+}
+
 TEST(WorkerPool, AFailingTaskFailsItsBatchOnly) {
     threads::WorkerPool pool(2);
     std::atomic<int> ran{0};
