@@ -79,7 +79,7 @@ void GlesRenderer::draw(const engine::DrawList& list, engine::Size design, bool 
     if (design.width <= 0 || design.height <= 0) return;
     // The new pictures decode on the platform's threads while this one makes
     // the shaders (the first frame) and packs pages again.
-    startDecoding(list);
+    startDecoding(list, design);
     if (!pipeline_->ready()) createGlObjects();
     textures_->repackReleased();
     finishDecoding();
@@ -88,18 +88,28 @@ void GlesRenderer::draw(const engine::DrawList& list, engine::Size design, bool 
     execute(design, clear, stats);
 }
 
-void GlesRenderer::startDecoding(const engine::DrawList& list) {
+void GlesRenderer::startDecoding(const engine::DrawList& list, engine::Size design) {
     // Without a runner each picture is decoded when the plan places it, and
     // its decoded pixels go as soon as they are copied.
     if (!tasks_) return;
+    const auto& quads = list.quads();
+    const bool anyNew = std::any_of(quads.begin(), quads.end(), [this](const engine::Quad& q) {
+        return q.texture && q.texture->valid() && !textures_->holds(*q.texture);
+    });
+    if (!anyNew) return;
+    // A first plan names the pictures the frame places (off-screen and
+    // clipped-away quads place none), so nothing is decoded that is not drawn.
     newPictures_.clear();
-    for (const engine::Quad& q : list.quads())
-        if (q.texture && q.texture->valid() && !textures_->holds(*q.texture))
-            newPictures_.push_back(q.texture);
+    textures_->collectNewPictures(&newPictures_);
+    plan_->build(list, design, *textures_);
+    textures_->collectNewPictures(nullptr);
     std::sort(newPictures_.begin(), newPictures_.end());
     newPictures_.erase(std::unique(newPictures_.begin(), newPictures_.end()), newPictures_.end());
     // A single picture is decoded when the plan places it.
     if (newPictures_.size() < 2) return;
+    // The decoded pixels come from this thread's heap, which frees them once
+    // the store has its copy: no worker thread's heap keeps freed memory.
+    for (const engine::Texture* t : newPictures_) t->reservePixels();
     // Each task decodes one picture of its own (kept in the picture until the
     // store copies it), so the result is the same whatever runs them.
     tasks_->start(newPictures_.size(), [this](std::size_t i) { newPictures_[i]->pixels(); });

@@ -91,7 +91,7 @@ class GlesRenderer final : public engine::Renderer {
               engine::RenderStats& stats);
     void execute(engine::Size design, bool clear, engine::RenderStats& stats);
     void reportGlError();
-    void startDecoding(const engine::DrawList& list);
+    void startDecoding(const engine::DrawList& list, engine::Size design);
     void finishDecoding();
 
     engine::LogSink* log_;

@@ -315,6 +315,12 @@ const TextureStore::Entry& TextureStore::resolve(const engine::Texture* texture)
     }
     const std::uint64_t slot = texture->rendererSlot;
     if ((slot >> 32) == id_ && (slot & 0xffffffffu) != 0) return entries_[(slot & 0xffffffffu) - 1];
+    if (collecting_ && texture->valid()) {
+        // Named only: it is decoded and placed when the frame is planned for real.
+        collecting_->push_back(texture);
+        static const Entry kNothing;
+        return kNothing;
+    }
     std::size_t index = entries_.size();
     if (!freeEntries_.empty()) {
         index = freeEntries_.back();

@@ -175,7 +175,11 @@ TEST_F(ParallelDecodeTest, GivesTheSameFrameAsDecodingOneAtATime) {
         // A file whose bytes are no PNG: logged the same way, and drawn as nothing.
         pictures.push_back(Ref<Texture>(new Texture("broken.png", 8, 8, engine::Bytes(40, 7))));
         list.addQuad(quad(pictures.back().get(), 100, 100, 8, 8));
+        // Off the canvas: never drawn, so never decoded.
+        const Ref<Texture> offCanvas = encoded("off", solidImage(8, 8, {1, 2, 3, 255}));
+        list.addQuad(quad(offCanvas.get(), kW + 40, 10, 8, 8));
         renderer.render(list, kDesign);
+        EXPECT_FALSE(offCanvas->hasPixels());
         frames[parallel] = renderer.readPixels();
         bytes[parallel] = renderer.textureBytes();
         logs[parallel] = log.lines;
