@@ -55,8 +55,9 @@ const Image* Texture::pixels() const {
 }
 
 void Texture::reservePixels() const {
-    if (image_ || !valid() || decodeFailed_ || !reserved_.empty()) return;
-    reserved_.resize(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_) * 4);
+    if (image_ || !valid() || decodeFailed_ || reserved_.capacity() != 0) return;
+    // Room only: the decoding thread writes (and so first touches) the pixels.
+    reserved_.reserve(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_) * 4);
 }
 
 TextureCache::TextureCache(const AssetSource* source, LogSink* log) : source_(source), log_(log) {}
