@@ -101,6 +101,8 @@ HeadlessPlayer::HeadlessPlayer(const Options& options, std::ostream& out,
     ro.seed = options.seed;
     ro.adjustServices = hooks.adjustServices;
     ro.touchSink = hooks.touchSink;
+    ro.directorReady = hooks.directorReady;
+    ro.frameStep = hooks.frameStep;
     runner_ = std::make_unique<headless::Runner>(ro);
     auto printer = [this](const std::string& e) { print(e); };
     runner_->audio().setObserver(printer);
@@ -230,7 +232,7 @@ bool HeadlessPlayer::apply(const ScriptCommand& c, std::string* error) {
 int HeadlessPlayer::run(std::istream& in, std::ostream& err) {
     std::string line;
     int number = 0;
-    while (!quit_ && std::getline(in, line)) {
+    while (!quitRequested() && std::getline(in, line)) {
         ++number;
         std::string why;
         if (!execute(line, &why)) {

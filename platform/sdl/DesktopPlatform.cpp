@@ -2,13 +2,16 @@
 
 #include "platform/script/ScriptRecorder.h"
 
+#include <GLES2/gl2.h>
 #include <SDL2/SDL.h>
 
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <ostream>
 
+#include "engine/runner/Transition.h"
 #include "engine/scene/Node.h"
 
 namespace sdl {
@@ -26,6 +29,20 @@ double realSeconds() {
 std::string noDisplayMessage(const std::string& detail) {
     return "no display found (" + detail + "): run `" + std::string(kProgram) +
            " --headless` instead, or `" + kProgram + " --offscreen` to draw without a window";
+}
+
+// What still reaches a replay from the window: closing it, its size, the overlay key.
+bool reachesScriptedRun(const SDL_Event& e) {
+    switch (e.type) {
+        case SDL_QUIT:
+            return true;
+        case SDL_WINDOWEVENT:
+            return e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED;
+        case SDL_KEYDOWN:
+            return e.key.keysym.sym == SDLK_F3;
+        default:
+            return false;
+    }
 }
 
 }  // namespace
@@ -129,7 +146,7 @@ void DesktopPlatform::setLifecycle(std::function<void()> enteredBackground,
 }
 
 double DesktopPlatform::clock() const {
-    return options_.offscreen ? virtualTime_ : realSeconds() - startSeconds_;
+    return options_.offscreen || scripted_ ? virtualTime_ : realSeconds() - startSeconds_;
 }
 
 void DesktopPlatform::syncSurface() {
@@ -181,6 +198,7 @@ void DesktopPlatform::enterForeground() {
 }
 
 void DesktopPlatform::handleEvent(const SDL_Event& e) {
+    if (scripted_ && !reachesScriptedRun(e)) return;
     // While the full-screen ad covers the window, the game hears nothing.
     const bool covered = host_->adOnScreen();
     switch (e.type) {
@@ -278,16 +296,62 @@ void DesktopPlatform::frame() {
     const double dt =
         options_.offscreen || lastFrameStart_ < 0 ? interval : start - lastFrameStart_;
     lastFrameStart_ = start;
-    virtualTime_ += interval;
+    drawFrame(dt, interval);
+}
+
+void DesktopPlatform::drawFrame(double dt, double advance) {
+    const double start = realSeconds();
+    if (frameClockStart_ < 0) frameClockStart_ = start;
+    virtualTime_ += advance;
 
     syncSurface();
     // The ad covering the window takes the finger away from the game.
     if (host_->adOnScreen()) cancelTouch();
     if (director_) director_->mainLoop(dt);
     paintOverlays();
+    if (frameTimes_) {
+        glFinish();
+        writeFrameTime((realSeconds() - frameClockStart_) * 1e3);
+    }
     window_->swap();
     ++framesRun_;
     overlay_.frameFinished(clock(), realSeconds() - start);
+    frameClockStart_ = realSeconds();
+}
+
+void DesktopPlatform::setFrameTimes(std::ostream* out) {
+    frameTimes_ = out;
+    if (frameTimes_) *frameTimes_ << "frame\tscene\ttransition\tms\n";
+}
+
+void DesktopPlatform::writeFrameTime(double milliseconds) {
+    engine::Scene* scene = director_ ? director_->getRunningScene() : nullptr;
+    const char* transition = "-";
+    if (auto* t = dynamic_cast<engine::TransitionScene*>(scene)) {
+        transition = t->typeName();
+        scene = t->incoming();
+    }
+    char ms[32];
+    std::snprintf(ms, sizeof ms, "%.3f", milliseconds);
+    *frameTimes_ << framesRun_ + 1 << '\t' << (scene ? scene->layerClassName() : "none") << '\t'
+                 << transition << '\t' << ms << '\n';
+}
+
+bool DesktopPlatform::scriptFrame(double dt) {
+    pollEvents();
+    if (quit_) return false;
+    if (director_ && !director_->isAnimating()) {
+        // In the background: time passes, nothing is drawn.
+        ++framesRun_;
+        virtualTime_ += dt;
+    } else {
+        drawFrame(dt, dt);
+    }
+    if (!options_.offscreen) {
+        limitFrameRate();
+        frameClockStart_ = realSeconds();
+    }
+    return true;
 }
 
 void DesktopPlatform::limitFrameRate() {
@@ -340,15 +404,22 @@ engine::Image DesktopPlatform::captureLastFrame() {
     else
         renderer_->render(engine::DrawList{}, kOverlayCanvas);
     paintOverlays();
-    return renderer_->readPixels();
+    engine::Image image = renderer_->readPixels();
+    // Drawing the shot is no part of the next frame.
+    frameClockStart_ = realSeconds();
+    return image;
 }
 
-bool DesktopPlatform::writeScreenshot(const std::string& path) {
+bool DesktopPlatform::saveFrame(const std::string& path) {
     const engine::Bytes png = engine::encodePng(captureLastFrame());
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
     out.close();
-    if (png.empty() || !out) {
+    return !png.empty() && out;
+}
+
+bool DesktopPlatform::writeScreenshot(const std::string& path) {
+    if (!saveFrame(path)) {
         log_->system(engine::LogPriority::Error, "desktop",
                      "could not write the screenshot \"" + path + "\"");
         return false;
@@ -360,6 +431,10 @@ bool DesktopPlatform::writeScreenshot(const std::string& path) {
 bool DesktopPlatform::confirmQuit() {
     if (options_.offscreen) {
         info("quit dialogue: no window to show it on, the game goes on");
+        return false;
+    }
+    if (scripted_) {
+        info("quit dialogue: not shown during a script replay, the game goes on");
         return false;
     }
     cancelTouch();
@@ -383,8 +458,8 @@ bool DesktopPlatform::confirmQuit() {
 }
 
 bool DesktopPlatform::openUrl(const std::string& url) {
-    // An offscreen run (CI) opens no browser.
-    if (options_.offscreen) return true;
+    // An offscreen run (CI) and a script replay open no browser.
+    if (options_.offscreen || scripted_) return true;
     return SDL_OpenURL(url.c_str()) == 0;
 }
 
@@ -412,12 +487,26 @@ int runDesktop(const DesktopOptions& options, const DesktopApp& app, engine::Log
         recorder = std::make_unique<script::ScriptRecorder>(recordFile);
         platform->setRecorder(recorder.get());
     }
+    std::ofstream frameTimes;
+    if (!options.frameTimesFile.empty()) {
+        frameTimes.open(options.frameTimesFile);
+        if (!frameTimes) {
+            std::fprintf(stderr, "%s: cannot write %s\n", kProgram, options.frameTimesFile.c_str());
+            return kExitCannotStart;
+        }
+        platform->setFrameTimes(&frameTimes);
+    }
     if (app.launch && !app.launch()) {
         std::fprintf(stderr, "%s: the game did not finish launching\n", kProgram);
         return kExitFailure;
     }
-    const int exitCode = platform->run();
+    int exitCode = platform->run();
     platform->setRecorder(nullptr);
+    platform->setFrameTimes(nullptr);
+    if (frameTimes.is_open() && !frameTimes.flush()) {
+        std::fprintf(stderr, "%s: cannot write %s\n", kProgram, options.frameTimesFile.c_str());
+        if (exitCode == kExitOk) exitCode = kExitFailure;
+    }
     return exitCode;
 }
 
