@@ -145,13 +145,15 @@ void HeadlessPlayer::watchNamedNodes() {
     });
 }
 
-std::string HeadlessPlayer::dumpJson() const {
+std::string dumpSceneJson(engine::Scene* scene) {
+    if (!scene) return "null";
     std::string out;
-    if (engine::Scene* s = runner_->director().getRunningScene())
-        dumpNode(*s, out);
-    else
-        out = "null";
+    dumpNode(*scene, out);
     return out;
+}
+
+std::string HeadlessPlayer::dumpJson() const {
+    return dumpSceneJson(runner_->director().getRunningScene());
 }
 
 bool HeadlessPlayer::execute(const std::string& line, std::string* error) {

@@ -13,6 +13,10 @@ class AppDelegate;
 
 namespace glintwick {
 
+// A scene's node tree as JSON, in drawing order ("null" for none): what the
+// player's `dump` prints.
+std::string dumpSceneJson(engine::Scene* scene);
+
 // Runs the real game on the headless backend from a script of commands, one a
 // line, and prints every scene change, log line, host call and sound as it
 // happens, each stamped with the game time.

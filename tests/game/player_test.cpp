@@ -290,7 +290,7 @@ TEST(GlintwickProgram, ABadSwitchGivesOneLineAndStatus2) {
         {"--headless --seed", "--seed"},
         {"--headless --script '" + folder + "'", "--script"},
         {"--headless --script '" + folder + "/no such script'", "--script"},
-        {"--script '" + script + "'", "--script"},  // the script is for the headless player
+        {"--script '" + script + "' --frames 3", "--script"},  // a replay's frames are its script's
         {"--headless --bogus", "unknown argument \"--bogus\""},
         {"--headless stray", "unknown argument \"stray\""},
         {"--headless=yes", "--headless"},
