@@ -321,20 +321,26 @@ void DesktopPlatform::drawFrame(double dt, double advance) {
 
 void DesktopPlatform::setFrameTimes(std::ostream* out) {
     frameTimes_ = out;
-    if (frameTimes_) *frameTimes_ << "frame\tscene\ttransition\tms\n";
+    if (frameTimes_) *frameTimes_ << "frame\tscene\ttransition\tfrom\tms\tdraws\n";
 }
 
+namespace {
+// A scene's class; a transition's is its incoming scene's.
+std::string sceneClass(const engine::Scene* scene) {
+    if (auto* t = dynamic_cast<const engine::TransitionScene*>(scene)) scene = t->incoming();
+    return scene ? scene->layerClassName() : "none";
+}
+}  // namespace
+
 void DesktopPlatform::writeFrameTime(double milliseconds) {
-    engine::Scene* scene = director_ ? director_->getRunningScene() : nullptr;
-    const char* transition = "-";
-    if (auto* t = dynamic_cast<engine::TransitionScene*>(scene)) {
-        transition = t->typeName();
-        scene = t->incoming();
-    }
+    const engine::Scene* scene = director_ ? director_->getRunningScene() : nullptr;
+    const auto* change = dynamic_cast<const engine::TransitionScene*>(scene);
     char ms[32];
     std::snprintf(ms, sizeof ms, "%.3f", milliseconds);
-    *frameTimes_ << framesRun_ + 1 << '\t' << (scene ? scene->layerClassName() : "none") << '\t'
-                 << transition << '\t' << ms << '\n';
+    *frameTimes_ << framesRun_ + 1 << '\t' << sceneClass(scene) << '\t'
+                 << (change ? change->typeName() : "-") << '\t'
+                 << (change ? sceneClass(change->outgoing()) : "-") << '\t' << ms << '\t'
+                 << renderer_->lastFrameStats().drawCalls << '\n';
 }
 
 bool DesktopPlatform::scriptFrame(double dt) {

@@ -85,10 +85,12 @@ class DesktopPlatform {
 
     // From now on, every frame drawn writes one tab-separated line to `out`
     // (null: none): its number, the running scene's class (a transition's
-    // incoming scene), the transition's type or "-", and its milliseconds of
+    // incoming scene), the transition's type and its outgoing scene's class
+    // (or "-" and "-"), its milliseconds of
     // wall time, from the end of the frame before (the input handled in
     // between included, the wait for the frame rate not) to its GL work
-    // finished (glFinish). A header line comes first.
+    // finished (glFinish), and the game's draw calls (the overlays' not
+    // counted). A header line comes first.
     void setFrameTimes(std::ostream* out);
     // One frame: the game's frame, the host's overlays and the debug overlay, then a swap.
     void frame();

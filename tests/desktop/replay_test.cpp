@@ -3,7 +3,6 @@
 // player, the same errors, and a recording made in the window replaying to
 // the state the window was left in.
 
-#include <SDL2/SDL.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -144,7 +143,8 @@ TEST(DesktopReplay, AShotIsTheWindowsFrameReadBack) {
 }
 
 // Per-frame times: a header, then one line per frame drawn, numbered from 1,
-// with the running scene, the transition and a time.
+// with the running scene, the transition and where it comes from, a time and
+// the draw calls.
 TEST(DesktopReplay, FrameTimesNameEachFramesSceneAndTransition) {
     if (!offscreenGlHere()) GTEST_SKIP() << "no offscreen OpenGL ES context here";
     const std::string script = scratch("route.txt"), times = scratch("times.tsv");
@@ -156,22 +156,25 @@ TEST(DesktopReplay, FrameTimesNameEachFramesSceneAndTransition) {
     ASSERT_EQ(r.status, 0) << r.err;
     const std::vector<std::string> lines = linesOf(readFile(times));
     ASSERT_GT(lines.size(), 2u);
-    EXPECT_EQ(lines[0], "frame\tscene\ttransition\tms");
+    EXPECT_EQ(lines[0], "frame\tscene\ttransition\tfrom\tms\tdraws");
     std::vector<std::string> changes;  // "scene transition" each time it changes
     for (std::size_t i = 1; i < lines.size(); ++i) {
         std::istringstream fields(lines[i]);
         std::size_t frame = 0;
-        std::string scene, transition;
+        std::string scene, transition, from;
         double ms = -1;
-        ASSERT_TRUE(fields >> frame >> scene >> transition >> ms) << lines[i];
+        int draws = -1;
+        ASSERT_TRUE(fields >> frame >> scene >> transition >> from >> ms >> draws) << lines[i];
         EXPECT_EQ(frame, i) << lines[i];
         EXPECT_GT(ms, 0) << lines[i];
-        const std::string what = scene + " " + transition;
+        EXPECT_GE(draws, 1) << lines[i];
+        const std::string what = scene + " " + transition + " " + from;
         if (changes.empty() || changes.back() != what) changes.push_back(what);
     }
-    EXPECT_EQ(changes, (std::vector<std::string>{"MainScene -", "SelectionScene -",
-                                                 "ReceptionScene TransitionHorizontalWipe",
-                                                 "ReceptionScene -"}));
+    EXPECT_EQ(changes,
+              (std::vector<std::string>{"MainScene - -", "SelectionScene - -",
+                                        "ReceptionScene TransitionHorizontalWipe SelectionScene",
+                                        "ReceptionScene - -"}));
     // The headless player runs the same frames: start-up's one, then the script's.
     EXPECT_EQ(lines.size() - 1, 1u + 1 + 30 + 1 + 66 + 1 + 72);
 }
@@ -254,17 +257,7 @@ TEST(DesktopReplay, ARecordingMadeInTheWindowReplaysToTheSameEndState) {
             for (int i = 0; i < n; ++i) platform->frame();
         };
         auto mouse = [&](Uint32 type, int x, int y) {
-            SDL_Event e{};
-            e.type = type;
-            if (type == SDL_MOUSEMOTION) {
-                e.motion.x = x;
-                e.motion.y = y;
-            } else {
-                e.button.button = SDL_BUTTON_LEFT;
-                e.button.x = x;
-                e.button.y = y;
-            }
-            platform->handleEvent(e);
+            platform->handleEvent(desktop_test::mouseEvent(type, x, y));
         };
         auto click = [&](int x, int y) {
             mouse(SDL_MOUSEBUTTONDOWN, x, y);
