@@ -95,6 +95,9 @@ std::unique_ptr<DesktopPlatform> DesktopPlatform::create(const DesktopOptions& o
     hooks.confirmQuit = [self] { return self->confirmQuit(); };
     hooks.quit = [self] { self->requestQuit(); };
     hooks.openUrl = [self](const std::string& url) { return self->openUrl(url); };
+    hooks.answered = [self](std::string_view method, bool answer) {
+        self->hostAnswered(method, answer);
+    };
     p->host_ = std::make_unique<DesktopHost>(std::move(hostOptions), std::move(hooks), p->log_);
 
     p->startSeconds_ = realSeconds();
@@ -132,6 +135,23 @@ engine::Services DesktopPlatform::services() {
             static_cast<std::uint64_t>(std::chrono::steady_clock::now().time_since_epoch().count());
     }
     return s;
+}
+
+void DesktopPlatform::setRecorder(script::ScriptRecorder* recorder) {
+    recorder_ = recorder;
+    recordedAnswers_.clear();
+    if (!recorder_) return;
+    const std::uint64_t frame = director_ ? director_->frameCount() : 0;
+    for (const std::string& method : options_.missingMethods) recorder_->hostMissing(method, frame);
+}
+
+void DesktopPlatform::hostAnswered(std::string_view method, bool answer) {
+    if (!recorder_ || !director_) return;
+    const auto it = recordedAnswers_.try_emplace(std::string(method), false).first;
+    if (it->second == answer) return;
+    it->second = answer;
+    // Asked during a frame: the replay sets the answer before running it.
+    recorder_->hostAnswer(method, answer, director_->frameCount());
 }
 
 void DesktopPlatform::attach(engine::Director& director) {

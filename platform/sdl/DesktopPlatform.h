@@ -2,6 +2,7 @@
 
 #include <functional>
 #include <iosfwd>
+#include <map>
 #include <memory>
 #include <string>
 
@@ -63,8 +64,10 @@ class DesktopPlatform {
     // started directly.
     void setLifecycle(std::function<void()> enteredBackground,
                       std::function<void()> willEnterForeground);
-    // Records the input reaching the game (--record).
-    void setRecorder(script::ScriptRecorder* recorder) { recorder_ = recorder; }
+    // Records the input reaching the game (--record), and what the host
+    // answers it: the methods --missing takes away, and each change of a
+    // boolean answer (the full-screen ad's close).
+    void setRecorder(script::ScriptRecorder* recorder);
 
     // Runs frames until the window closes, the quit dialogue is answered yes or
     // --frames is reached; then writes --screenshot. Returns the exit code.
@@ -132,6 +135,7 @@ class DesktopPlatform {
     bool openUrl(const std::string& url);
     void limitFrameRate();
     void info(const std::string& line);
+    void hostAnswered(std::string_view method, bool answer);
     void drawFrame(double dt, double advance);
     void writeFrameTime(double milliseconds);
 
@@ -148,6 +152,8 @@ class DesktopPlatform {
 
     engine::Director* director_ = nullptr;
     script::ScriptRecorder* recorder_ = nullptr;
+    // The host's answers as the recording has them (a replay starts at false).
+    std::map<std::string, bool, std::less<>> recordedAnswers_;
     std::function<void()> enteredBackground_;
     std::function<void()> willEnterForeground_;
 

@@ -229,76 +229,132 @@ TEST(DesktopReplay, SwitchesThatWouldFightTheScriptAreRefused) {
 }
 
 // The game in the window (offscreen), played by mouse events and recorded;
-// the recording replayed by the program ends in the same scene with every
+// the recording, replayed by the program, ends in the same scene with every
 // node where the window left it.
-TEST(DesktopReplay, ARecordingMadeInTheWindowReplaysToTheSameEndState) {
-    sdl::DesktopOptions options;
-    options.offscreen = true;
-    options.vsync = false;
-    options.assetRoot = GLINTWICK_ASSETS;
-    options.seed = 1;
-    AppDelegate& app = glintwick::nativeStartup();
-    app.initGLContextAttrs();
-    std::string error;
-    int code = 0;
-    desktop_test::LinesLog log;
-    auto platform = sdl::DesktopPlatform::create(options, engine::Application::glContextAttrs(),
-                                                 &error, &code, &log);
-    if (!platform) GTEST_SKIP() << error;
-    std::ostringstream recording;
-    script::ScriptRecorder recorder(recording);
-    std::string endState;
-    {
-        engine::Director director(platform->services());
-        platform->attach(director);
+class WindowRecording : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        options.offscreen = true;
+        options.vsync = false;
+        options.assetRoot = GLINTWICK_ASSETS;
+        options.seed = 1;
+        app.initGLContextAttrs();
+        std::string error;
+        int code = 0;
+        platform = sdl::DesktopPlatform::create(options, engine::Application::glContextAttrs(),
+                                                &error, &code, &log);
+        if (!platform) GTEST_SKIP() << error;
+        director = std::make_unique<engine::Director>(platform->services());
+        platform->attach(*director);
         platform->setRecorder(&recorder);
         ASSERT_TRUE(app.applicationDidFinishLaunching());
-        auto frames = [&](int n) {
-            for (int i = 0; i < n; ++i) platform->frame();
-        };
-        auto mouse = [&](Uint32 type, int x, int y) {
-            platform->handleEvent(desktop_test::mouseEvent(type, x, y));
-        };
-        auto click = [&](int x, int y) {
-            mouse(SDL_MOUSEBUTTONDOWN, x, y);
-            frames(1);
-            mouse(SDL_MOUSEBUTTONUP, x, y);
-        };
-        // Window pixels, y down: the play button, the next card, the
-        // reception's card; then the first item dragged up the room.
-        frames(20);
-        click(220, 439);
-        frames(30);
-        click(868, 362);
-        frames(66);
-        click(480, 377);
-        frames(72);
-        mouse(SDL_MOUSEBUTTONDOWN, 825, 620);
-        for (int step = 1; step <= 6; ++step) {
-            frames(1);
-            mouse(SDL_MOUSEMOTION, 825 - 40 * step, 620 - 80 * step);
-        }
-        mouse(SDL_MOUSEBUTTONUP, 585, 140);
-        frames(45);
-        platform->setRecorder(nullptr);
-        ASSERT_NE(director.getRunningScene(), nullptr);
-        endState = glintwick::dumpSceneJson(director.getRunningScene());
     }
-    platform.reset();
-    EXPECT_NE(endState.find("\"type\":\"ReceptionScene\""), std::string::npos)
-        << "the clicks did not reach the reception";
+    void TearDown() override {
+        director.reset();
+        platform.reset();
+    }
+    void frames(int n) {
+        for (int i = 0; i < n; ++i) platform->frame();
+    }
+    void mouse(Uint32 type, int x, int y) {
+        platform->handleEvent(desktop_test::mouseEvent(type, x, y));
+    }
+    void click(int x, int y) {
+        mouse(SDL_MOUSEBUTTONDOWN, x, y);
+        frames(1);
+        mouse(SDL_MOUSEBUTTONUP, x, y);
+    }
+    // Runs `settle` more frames, then replays the recording (and as many
+    // frames) with the program and compares the two end states; returns
+    // what the replay printed.
+    std::string replayEndsTheSame(int settle, const std::string& scene) {
+        frames(settle);
+        platform->setRecorder(nullptr);
+        const std::string endState = glintwick::dumpSceneJson(director->getRunningScene());
+        EXPECT_NE(endState.find("{\"type\":\"" + scene + "\""), std::string::npos)
+            << "the clicks did not reach the " << scene << ":\n"
+            << recording.str();
+        const std::string script = scratch("recorded.txt");
+        std::ofstream(script) << recording.str() << "frames " << settle << "\ndump\n";
+        const ProgramRun r = glintwick("--offscreen --seed 1 --script " + quoted(script));
+        EXPECT_EQ(r.status, 0) << r.err;
+        const std::vector<std::string> lines = linesOf(r.out);
+        const std::string last = lines.empty() ? "" : lines.back();
+        const std::size_t at = last.find(" dump ");
+        EXPECT_TRUE(at != std::string::npos && last.substr(at + 6) == endState)
+            << "the replay ends elsewhere:\n"
+            << recording.str();
+        return r.out;
+    }
 
-    const std::string script = scratch("recorded.txt");
-    std::ofstream(script) << recording.str() << "frames 45\ndump\n";
-    const ProgramRun r = glintwick("--offscreen --seed 1 --script " + quoted(script));
-    ASSERT_EQ(r.status, 0) << r.err;
-    const std::vector<std::string> lines = linesOf(r.out);
-    ASSERT_FALSE(lines.empty());
-    const std::string& last = lines.back();
-    const std::size_t at = last.find(" dump ");
-    ASSERT_NE(at, std::string::npos) << last;
-    EXPECT_TRUE(last.substr(at + 6) == endState) << "the replay ends elsewhere:\n"
-                                                 << recording.str();
+    sdl::DesktopOptions options;
+    AppDelegate& app = glintwick::nativeStartup();
+    desktop_test::LinesLog log;
+    std::unique_ptr<sdl::DesktopPlatform> platform;
+    std::unique_ptr<engine::Director> director;
+    std::ostringstream recording;
+    script::ScriptRecorder recorder{recording};
+};
+
+// Window pixels, y down: the play button, the next card, the reception's
+// card; then the first item dragged up the room.
+TEST_F(WindowRecording, ClicksAndADragReplayToTheSameNodes) {
+    frames(20);
+    click(220, 439);
+    frames(30);
+    click(868, 362);
+    frames(66);
+    click(480, 377);
+    frames(72);
+    mouse(SDL_MOUSEBUTTONDOWN, 825, 620);
+    for (int step = 1; step <= 6; ++step) {
+        frames(1);
+        mouse(SDL_MOUSEMOTION, 825 - 40 * step, 620 - 80 * step);
+    }
+    mouse(SDL_MOUSEBUTTONUP, 585, 140);
+    replayEndsTheSame(45, "ReceptionScene");
+}
+
+// The dress-up's card, its three clothes and its next button, then the
+// loading screen, which goes on when the simulated ad has closed (the window's
+// host answers so after four seconds; a replay's host answers false unless
+// the recording says otherwise), into the reception.
+TEST_F(WindowRecording, TheAdsCloseIsRecordedAndReplayed) {
+    frames(20);
+    click(220, 439);
+    frames(30);
+    click(480, 377);
+    frames(72);
+    for (auto [x, y] : {std::pair{851, 319}, {847, 198}, {855, 431}, {885, 100}}) click(x, y);
+    replayEndsTheSame(360, "ReceptionScene");
+    EXPECT_NE(recording.str().find("\nhost answer isInterstialClosed true\n"), std::string::npos)
+        << recording.str();
+}
+
+// A host method that --missing takes away is missing in the replay too, from
+// the script's first line on (the player's start-up runs before it: there the
+// title still shows its banner).
+class WindowRecordingWithoutTheBanner : public WindowRecording {
+  protected:
+    WindowRecordingWithoutTheBanner() { options.missingMethods = {"showAddBanner"}; }
+};
+
+TEST_F(WindowRecordingWithoutTheBanner, TheMissingMethodIsRecorded) {
+    frames(20);
+    click(220, 439);
+    frames(30);
+    click(868, 362);
+    frames(66);
+    click(480, 377);
+    const std::string replayed = replayEndsTheSame(72, "ReceptionScene");
+    const std::vector<std::string> lines = linesOf(recording.str());
+    ASSERT_GE(lines.size(), 2u);
+    EXPECT_EQ(lines[1], "host missing showAddBanner");
+    // The reception asks for the banner as it opens; the replay's host lacks it.
+    EXPECT_NE(replayed.find(" scene ReceptionScene\n"), std::string::npos) << replayed;
+    const std::size_t first = replayed.find(" host showAddBanner\n");
+    EXPECT_LT(first, replayed.find(" scene MainScene\n")) << replayed;
+    EXPECT_EQ(replayed.find(" host showAddBanner\n", first + 1), std::string::npos) << replayed;
 }
 
 }  // namespace
