@@ -31,6 +31,12 @@ std::string noDisplayMessage(const std::string& detail) {
            " --headless` instead, or `" + kProgram + " --offscreen` to draw without a window";
 }
 
+// A scene's class; a transition's is its incoming scene's.
+std::string sceneClass(const engine::Scene* scene) {
+    if (auto* t = dynamic_cast<const engine::TransitionScene*>(scene)) scene = t->incoming();
+    return scene ? scene->layerClassName() : "none";
+}
+
 // What still reaches a replay from the window: closing it, its size, the overlay key.
 bool reachesScriptedRun(const SDL_Event& e) {
     switch (e.type) {
@@ -344,14 +350,6 @@ void DesktopPlatform::setFrameTimes(std::ostream* out) {
     if (frameTimes_) *frameTimes_ << "frame\tscene\ttransition\tfrom\tms\tdraws\n";
 }
 
-namespace {
-// A scene's class; a transition's is its incoming scene's.
-std::string sceneClass(const engine::Scene* scene) {
-    if (auto* t = dynamic_cast<const engine::TransitionScene*>(scene)) scene = t->incoming();
-    return scene ? scene->layerClassName() : "none";
-}
-}  // namespace
-
 void DesktopPlatform::writeFrameTime(double milliseconds) {
     const engine::Scene* scene = director_ ? director_->getRunningScene() : nullptr;
     const auto* change = dynamic_cast<const engine::TransitionScene*>(scene);
@@ -399,6 +397,9 @@ void DesktopPlatform::limitFrameRate() {
 
 int DesktopPlatform::run() {
     while (!quit_) {
+        // A frame's time starts with its input (the wait for the frame rate
+        // or for a minimised window to come back is not in it).
+        frameClockStart_ = realSeconds();
         pollEvents();
         if (quit_) break;
         const bool stopped = director_ && !director_->isAnimating();
@@ -430,10 +431,7 @@ engine::Image DesktopPlatform::captureLastFrame() {
     else
         renderer_->render(engine::DrawList{}, kOverlayCanvas);
     paintOverlays();
-    engine::Image image = renderer_->readPixels();
-    // Drawing the shot is no part of the next frame.
-    frameClockStart_ = realSeconds();
-    return image;
+    return renderer_->readPixels();
 }
 
 bool DesktopPlatform::saveFrame(const std::string& path) {
@@ -441,6 +439,8 @@ bool DesktopPlatform::saveFrame(const std::string& path) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
     out.close();
+    // Drawing and writing the shot is no part of the next frame.
+    frameClockStart_ = realSeconds();
     return !png.empty() && out;
 }
 

@@ -179,6 +179,31 @@ TEST(DesktopReplay, FrameTimesNameEachFramesSceneAndTransition) {
     EXPECT_EQ(lines.size() - 1, 1u + 1 + 30 + 1 + 66 + 1 + 72);
 }
 
+// The frame times come from any desktop run, not only a replay; a file that
+// cannot be written stops the run before it starts, in one line.
+TEST(DesktopFrameTimes, AnOrdinaryRunWritesThemAndAnUnwritableFileIsSaid) {
+    if (!offscreenGlHere()) GTEST_SKIP() << "no offscreen OpenGL ES context here";
+    const std::string times = scratch("times.tsv");
+    const ProgramRun run = glintwick("--offscreen --frames 10 --frame-times " + quoted(times));
+    ASSERT_EQ(run.status, 0) << run.err;
+    const std::vector<std::string> lines = linesOf(readFile(times));
+    ASSERT_EQ(lines.size(), 11u);
+    EXPECT_EQ(lines[10].rfind("10\tMainScene\t-\t-\t", 0), 0u) << lines[10];
+
+    const std::string script = scratch("quit.txt");
+    std::ofstream(script) << "quit\n";
+    const std::string nowhere = quoted(scratch("no such folder") + "/times.tsv");
+    for (const std::string& args :
+         {"--offscreen --frames 1 --frame-times " + nowhere,
+          "--offscreen --script " + quoted(script) + " --frame-times " + nowhere}) {
+        const ProgramRun r = glintwick(args);
+        EXPECT_EQ(r.status, 2) << args;
+        EXPECT_EQ(linesOf(r.err).size(), 1u) << r.err;
+        EXPECT_NE(r.err.find("glintwick: cannot write "), std::string::npos) << r.err;
+        EXPECT_EQ(r.out, "") << args;
+    }
+}
+
 // A bad script stops the replay as it stops the headless player: the same
 // line on standard error, the same status, the same lines before it.
 TEST(DesktopReplay, ABadScriptGivesTheHeadlessPlayersErrorAndStatus) {
@@ -264,6 +289,16 @@ class WindowRecording : public ::testing::Test {
         frames(1);
         mouse(SDL_MOUSEBUTTONUP, x, y);
     }
+    // Window pixels, y down: the title's play button, the selection's next
+    // arrow, then the centre card (the reception's), which wipes into the room.
+    void clickToTheReceptionsCard() {
+        frames(20);
+        click(220, 439);
+        frames(30);
+        click(868, 362);
+        frames(66);
+        click(480, 377);
+    }
     // Runs `settle` more frames, then replays the recording (and as many
     // frames) with the program and compares the two end states; returns
     // what the replay printed.
@@ -296,15 +331,9 @@ class WindowRecording : public ::testing::Test {
     script::ScriptRecorder recorder{recording};
 };
 
-// Window pixels, y down: the play button, the next card, the reception's
-// card; then the first item dragged up the room.
+// Into the reception, then its first item dragged up the room.
 TEST_F(WindowRecording, ClicksAndADragReplayToTheSameNodes) {
-    frames(20);
-    click(220, 439);
-    frames(30);
-    click(868, 362);
-    frames(66);
-    click(480, 377);
+    clickToTheReceptionsCard();
     frames(72);
     mouse(SDL_MOUSEBUTTONDOWN, 825, 620);
     for (int step = 1; step <= 6; ++step) {
@@ -340,12 +369,7 @@ class WindowRecordingWithoutTheBanner : public WindowRecording {
 };
 
 TEST_F(WindowRecordingWithoutTheBanner, TheMissingMethodIsRecorded) {
-    frames(20);
-    click(220, 439);
-    frames(30);
-    click(868, 362);
-    frames(66);
-    click(480, 377);
+    clickToTheReceptionsCard();
     const std::string replayed = replayEndsTheSame(72, "ReceptionScene");
     const std::vector<std::string> lines = linesOf(recording.str());
     ASSERT_GE(lines.size(), 2u);
