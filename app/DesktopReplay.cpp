@@ -9,7 +9,6 @@
 #include "app/HeadlessPlayer.h"
 #include "platform/headless/TeeBackends.h"
 #include "platform/sdl/DesktopPlatform.h"
-#include "platform/sdl/GlDrivers.h"
 
 namespace glintwick {
 
@@ -71,10 +70,7 @@ int replayOnDesktop(const sdl::DesktopOptions& options, std::istream& script, st
         s.renderer = mine.renderer;
         s.assets = mine.assets;
     };
-    hooks.directorReady = [&](engine::Director& d) {
-        sdl::keepGlDriversLoaded();
-        platform->attach(d);
-    };
+    hooks.directorReady = [&](engine::Director& d) { platform->attach(d); };
     hooks.frameStep = [&](double dt) { return platform->scriptFrame(dt); };
     int status = 0;
     {

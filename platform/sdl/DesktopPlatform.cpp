@@ -13,6 +13,7 @@
 
 #include "engine/runner/Transition.h"
 #include "engine/scene/Node.h"
+#include "platform/sdl/GlDrivers.h"
 
 namespace sdl {
 
@@ -82,6 +83,9 @@ std::unique_ptr<DesktopPlatform> DesktopPlatform::create(const DesktopOptions& o
         if (exitCode) *exitCode = kExitCannotStart;
         return nullptr;
     }
+    // A run that stops before its first frame (a file it cannot write) still
+    // leaves the driver's lifelong allocations traceable to it.
+    keepGlDriversLoaded();
 
     const std::string assetRoot = options.assetRoot.empty() ? "assets" : options.assetRoot;
     std::error_code ec;
