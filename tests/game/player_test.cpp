@@ -314,8 +314,9 @@ TEST(GlintwickProgram, HelpListsTheSwitchesOfBothModes) {
     std::vector<std::string> switches = {"--headless", "--script FILE", "--seed N", "--assets DIR",
                                          "--store-host HOST"};
 #if GLINTWICK_HAVE_SDL
-    for (const char* s : {"--size WxH", "--offscreen", "--frames N", "--screenshot FILE",
-                          "--record FILE", "--missing METHOD", "--ad-never-closes", "--no-vsync"})
+    for (const char* s :
+         {"--size WxH", "--offscreen", "--frames N", "--screenshot FILE", "--record FILE",
+          "--missing METHOD", "--ad-never-closes", "--no-vsync", "--frame-times FILE"})
         switches.emplace_back(s);
 #endif
     for (const char* help : {"--help", "-h", "--help-desktop"}) {
