@@ -15,9 +15,9 @@ namespace glintwick {
 // back. `shot FILE` writes the frame as the window shows it (its pixel size,
 // the banner strip and ad included), read back from the renderer. Host
 // answers come from the script, as in the headless player. Returns the exit
-// status: 0, 2 after a bad line (its message on `err`, as the headless player
-// says it) or when the platform cannot start, 1 when --screenshot or
-// --frame-times cannot be written.
+// status: 0; 2 after a bad line (its message on `err`, as the headless player
+// says it), or when the platform cannot start or --frame-times cannot be
+// opened; 1 when --screenshot or the frame times cannot be written at the end.
 int replayOnDesktop(const sdl::DesktopOptions& options, std::istream& script, std::ostream& out,
                     std::ostream& err);
 
