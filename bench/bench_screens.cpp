@@ -133,6 +133,14 @@ std::uint64_t decodedBytes(engine::Director& director) {
     return total;
 }
 
+// The malloc heap of every thread: the bytes in use and the bytes it holds
+// from the system, its large blocks (mapped one by one) included.
+void putHeap(const std::string& when) {
+    const struct mallinfo2 heap = mallinfo2();
+    put("heap_in_use_mib", when, static_cast<double>(heap.uordblks + heap.hblkhd) / (1 << 20));
+    put("heap_held_mib", when, static_cast<double>(heap.arena + heap.hblkhd) / (1 << 20));
+}
+
 struct Screen {
     routes::SceneId id;
     std::string name;
@@ -210,6 +218,7 @@ int main(int argc, char** argv) {
     }
     put("rss_after_tour", "-", residentMiB());
     if (parts) putResidentParts("rss_part_after_tour");
+    putHeap("tour");
 
     // The game's transitions: the selection wipes into each room, a loading
     // screen cross-fades into the room it opens.
@@ -230,10 +239,17 @@ int main(int argc, char** argv) {
         }
     }
 
-    const double before = residentMiB();
+    // The growth is counted between two moments on the same screen: after the
+    // first change that shows the screen the last change shows, and at the end.
+    double before = residentMiB();
+    const auto laps = screens.size();
     for (int i = 0; i < changes; ++i) {
-        show(screens[static_cast<std::size_t>(i) % screens.size()].id);
+        show(screens[static_cast<std::size_t>(i) % laps].id);
         b.frame();
+        if (static_cast<std::size_t>(i) == static_cast<std::size_t>(changes - 1) % laps) {
+            before = residentMiB();
+            putHeap("first_lap");
+        }
     }
     put("rss_after_changes", std::to_string(changes), residentMiB());
     put("rss_growth_pct", std::to_string(changes), (residentMiB() / before - 1.0) * 100.0);
@@ -242,8 +258,6 @@ int main(int argc, char** argv) {
     put("live_pictures_after_changes", std::to_string(changes),
         static_cast<double>(engine::Texture::liveCount()));
     if (parts) putResidentParts("rss_part_after_changes");
-    const struct mallinfo2 heap = mallinfo2();
-    put("heap_in_use_mib", std::to_string(changes), static_cast<double>(heap.uordblks) / (1 << 20));
-    put("heap_held_mib", std::to_string(changes), static_cast<double>(heap.arena) / (1 << 20));
+    putHeap(std::to_string(changes));
     return 0;
 }
