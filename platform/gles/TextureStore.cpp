@@ -95,21 +95,16 @@ void TextureStore::deleteGlObjects() {
     forgetGlObjects();
 }
 
-// A page's texture is only as tall as its pictures need, in powers of two (so
-// that a picture's UVs scale exactly when it grows) up to the full page.
+// A page's texture is only as tall as its pictures need, in steps of
+// kPageRowStep rows up to the full page. When it grows, the UVs of the
+// pictures already on it are worked out again from their pixel positions.
 void TextureStore::growPage(int page, int bottom) {
     GpuTexture& t = textures_[static_cast<std::size_t>(page)];
     if (bottom <= t.height) return;
-    int height = std::min(kMinPageHeight, pageSize_);
-    while (height < bottom && height < pageSize_) height *= 2;
-    height = std::min(height, pageSize_);
-    const float scale = static_cast<float>(t.height) / static_cast<float>(height);
-    for (Entry& e : entries_) {
-        if (e.texture != page) continue;
-        e.v0 *= scale;
-        e.sv *= scale;
-    }
-    t.height = height;
+    const int steps = (bottom + kPageRowStep - 1) / kPageRowStep;
+    t.height = std::min(steps * kPageRowStep, pageSize_);
+    for (std::size_t i = 0; i < t.pieces.size(); ++i)
+        if (t.pieces[i].entry >= 0) pointEntryAt(page, i);
     layoutChanged_ = true;
 }
 
@@ -157,9 +152,10 @@ void TextureStore::release(const engine::Texture& texture) {
         t = GpuTexture{};
         return;
     }
-    // A page whose pictures are mostly gone is packed again before the next frame.
+    // A page that lost a quarter of its pictures' area is packed again before the
+    // next frame.
     t.releasedArea += static_cast<std::uint64_t>(p.width) * static_cast<std::uint64_t>(p.height);
-    if (t.packer && t.releasedArea * 2 > t.packer->usedArea() &&
+    if (t.packer && t.releasedArea * 4 > t.packer->usedArea() &&
         std::find(toRepack_.begin(), toRepack_.end(), page) == toRepack_.end())
         toRepack_.push_back(page);
 }

@@ -21,13 +21,15 @@ namespace gles {
 // once, premultiplied and packed into an atlas page (with a border of
 // repeated edge pixels) or, when it is too large for a page, given a texture
 // of its own. A page is made on the GPU without pixels of its own, only as
-// tall as its pictures need (growing as more are placed); only the
+// tall as its pictures need (in steps of 64 rows, growing as more are
+// placed); only the
 // rectangles of the pictures placed on it are sent, each once. Every picture
 // keeps its premultiplied CPU copy (its rectangle, not the whole page), so
 // after a context loss all of them are sent again without asking the engine
 // for pixels; a picture's own decoded pixels are let go once copied. A
-// released picture's copy goes at once; its atlas space comes back when every
-// picture on its page has been released, and the page with it.
+// released picture's copy goes at once; a page that lost a quarter of its
+// pictures' area is packed again (and made only as tall as what is left
+// needs), and a page with nothing left goes.
 class TextureStore {
   public:
     // Where one picture lives: a texture and the mapping of the picture's own
@@ -94,7 +96,7 @@ class TextureStore {
         int live = 0;                           // pictures on it not released
         std::uint64_t releasedArea = 0;         // of pictures released since it was packed
     };
-    static constexpr int kMinPageHeight = 256;
+    static constexpr int kPageRowStep = 64;
 
     Entry place(const engine::Image& image, const std::string& name);
     Entry placeOnPage(const engine::Image& image);

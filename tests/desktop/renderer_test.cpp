@@ -198,8 +198,9 @@ TEST_F(RendererTest, BigPicturesGetTexturesOfTheirOwnAndSmallOnesShareAPage) {
     const Image img = draw(list);
     EXPECT_EQ(renderer->atlasPageCount(), 1u);
     EXPECT_EQ(renderer->ownTextureCount(), 1u);
-    // The page is only as tall as its pictures need: its first 256 rows.
-    EXPECT_EQ(renderer->textureBytes(), 2048ull * 256 * 4 + 2100ull * 4 * 4);
+    // The page is only as tall as its pictures need, in steps of 64 rows: 16
+    // rows and a border of 2 above and below take its first 64.
+    EXPECT_EQ(renderer->textureBytes(), 2048ull * 64 * 4 + 2100ull * 4 * 4);
     EXPECT_TRUE(near(at(img, 50, 2), {255, 0, 0, 255}));
     EXPECT_TRUE(near(at(img, 8, 18), {0, 255, 0, 255}));
     EXPECT_TRUE(near(at(img, 28, 18), {0, 0, 255, 255}));
@@ -234,7 +235,8 @@ TEST_F(RendererTest, PicturesStayInPlaceWhenTheirPageGrows) {
     EXPECT_TRUE(near(at(sameFrame, 124, 50), {255, 0, 255, 255}));
     EXPECT_TRUE(near(at(sameFrame, 8, 8), {0, 255, 0, 255}));
     EXPECT_EQ(renderer->atlasPageCount(), 1u);
-    EXPECT_EQ(renderer->textureBytes(), 2048ull * 2048 * 4);
+    // 1500 rows and the border: 24 steps of 64.
+    EXPECT_EQ(renderer->textureBytes(), 2048ull * 1536 * 4);
 }
 
 // Released pictures give their memory back: a page goes when the last picture
@@ -253,7 +255,8 @@ TEST_F(RendererTest, ReleasedPicturesGiveTheirTexturesBack) {
     draw(all);
     ASSERT_EQ(renderer->atlasPageCount(), 1u);
     ASSERT_EQ(renderer->ownTextureCount(), 1u);
-    EXPECT_EQ(renderer->textureBytes(), 2048ull * 1024 * 4 + 2100ull * 4 * 4);
+    // 900 rows and the border: 15 steps of 64.
+    EXPECT_EQ(renderer->textureBytes(), 2048ull * 960 * 4 + 2100ull * 4 * 4);
 
     renderer->releaseTexture(*big);
     renderer->releaseTexture(*tall);
@@ -262,8 +265,7 @@ TEST_F(RendererTest, ReleasedPicturesGiveTheirTexturesBack) {
     rest.addQuad(quad(right.get(), 60, 0, 16, 16));
     const Image img = draw(rest);
     EXPECT_EQ(renderer->ownTextureCount(), 0u);
-    EXPECT_EQ(renderer->textureBytes(), 2048ull * 256 * 4)
-        << "packed again, only as tall as needed";
+    EXPECT_EQ(renderer->textureBytes(), 2048ull * 64 * 4) << "packed again, only as tall as needed";
     EXPECT_TRUE(near(at(img, 48, 8), {0, 255, 0, 255}));
     EXPECT_TRUE(near(at(img, 68, 8), {0, 0, 255, 255}));
 
