@@ -383,6 +383,33 @@ INSTANTIATE_TEST_SUITE_P(
                                 {{{5, 5}, kBlue}, {{128, 64}, {255, 0, 0, 255}}}}),
     [](const auto& p) { return std::string(p.param.name); });
 
+// A group's offscreen surface (the size of the framebuffer) is kept while
+// groups keep drawing, deleted after a second (60 frames) without one, and
+// made again when a group comes back.
+TEST_F(RendererTest, SurfacesUnusedForASecondAreDeleted) {
+    const std::uint64_t page = 2048ull * 64 * 4;  // the solid colour square's page
+    const std::uint64_t surface = 256ull * 128 * 4;
+    DrawList background;
+    background.addQuad(quad(nullptr, 0, 0, kW, kH, {255, 0, 0, 255}));
+    DrawList faded = background;  // two overlapping quads fade as one: a surface is needed
+    faded.beginGroup(0.5f);
+    faded.addQuad(quad(nullptr, 0, 0, kW, kH, kBlue));
+    faded.addQuad(quad(nullptr, 0, 0, kW / 2, kH, {0, 255, 0, 255}));
+    faded.endGroup();
+
+    draw(faded);
+    EXPECT_EQ(renderer->textureBytes(), page + surface);
+    for (int frame = 1; frame <= 60; ++frame) draw(background);
+    EXPECT_EQ(renderer->textureBytes(), page + surface) << "kept for 60 frames";
+    draw(background);
+    EXPECT_EQ(renderer->textureBytes(), page) << "deleted on the 61st";
+
+    const Image img = draw(faded);
+    EXPECT_EQ(renderer->textureBytes(), page + surface);
+    EXPECT_TRUE(near(at(img, 64, 64), {127, 128, 0, 255}));
+    EXPECT_TRUE(near(at(img, 192, 64), {127, 0, 128, 255}));
+}
+
 // ---- atlas border ---------------------------------------------------------------------------
 
 // Two small pictures side by side on a page, one magnified 8 times: with the
