@@ -198,9 +198,9 @@ TEST_F(RendererTest, BigPicturesGetTexturesOfTheirOwnAndSmallOnesShareAPage) {
     const Image img = draw(list);
     EXPECT_EQ(renderer->atlasPageCount(), 1u);
     EXPECT_EQ(renderer->ownTextureCount(), 1u);
-    // The page is only as tall as its pictures need, in steps of 64 rows: 16
-    // rows and a border of 2 above and below take its first 64.
-    EXPECT_EQ(renderer->textureBytes(), 2048ull * 64 * 4 + 2100ull * 4 * 4);
+    // The page covers only the box round its pictures, its sides in steps of
+    // 32: two 16 x 16 pictures, each with a border of 2, side by side (40 x 20).
+    EXPECT_EQ(renderer->textureBytes(), 64ull * 32 * 4 + 2100ull * 4 * 4);
     EXPECT_TRUE(near(at(img, 50, 2), {255, 0, 0, 255}));
     EXPECT_TRUE(near(at(img, 8, 18), {0, 255, 0, 255}));
     EXPECT_TRUE(near(at(img, 28, 18), {0, 0, 255, 255}));
@@ -235,8 +235,9 @@ TEST_F(RendererTest, PicturesStayInPlaceWhenTheirPageGrows) {
     EXPECT_TRUE(near(at(sameFrame, 124, 50), {255, 0, 255, 255}));
     EXPECT_TRUE(near(at(sameFrame, 8, 8), {0, 255, 0, 255}));
     EXPECT_EQ(renderer->atlasPageCount(), 1u);
-    // 1500 rows and the border: 24 steps of 64.
-    EXPECT_EQ(renderer->textureBytes(), 2048ull * 1536 * 4);
+    // One column 20 wide: 16 + 16 + 1500 rows, each picture with its border
+    // of 2 (1544 rows), in steps of 32.
+    EXPECT_EQ(renderer->textureBytes(), 32ull * 1568 * 4);
 }
 
 // Released pictures give their memory back: a page goes when the last picture
@@ -255,8 +256,9 @@ TEST_F(RendererTest, ReleasedPicturesGiveTheirTexturesBack) {
     draw(all);
     ASSERT_EQ(renderer->atlasPageCount(), 1u);
     ASSERT_EQ(renderer->ownTextureCount(), 1u);
-    // 900 rows and the border: 15 steps of 64.
-    EXPECT_EQ(renderer->textureBytes(), 2048ull * 960 * 4 + 2100ull * 4 * 4);
+    // One column 20 wide: 900 + 16 + 16 rows, each with its border of 2 (944
+    // rows), in steps of 32.
+    EXPECT_EQ(renderer->textureBytes(), 32ull * 960 * 4 + 2100ull * 4 * 4);
 
     renderer->releaseTexture(*big);
     renderer->releaseTexture(*tall);
@@ -265,7 +267,7 @@ TEST_F(RendererTest, ReleasedPicturesGiveTheirTexturesBack) {
     rest.addQuad(quad(right.get(), 60, 0, 16, 16));
     const Image img = draw(rest);
     EXPECT_EQ(renderer->ownTextureCount(), 0u);
-    EXPECT_EQ(renderer->textureBytes(), 2048ull * 64 * 4) << "packed again, only as tall as needed";
+    EXPECT_EQ(renderer->textureBytes(), 64ull * 32 * 4) << "packed again, the two side by side";
     EXPECT_TRUE(near(at(img, 48, 8), {0, 255, 0, 255}));
     EXPECT_TRUE(near(at(img, 68, 8), {0, 0, 255, 255}));
 
@@ -387,7 +389,7 @@ INSTANTIATE_TEST_SUITE_P(
 // groups keep drawing, deleted after a second (60 frames) without one, and
 // made again when a group comes back.
 TEST_F(RendererTest, SurfacesUnusedForASecondAreDeleted) {
-    const std::uint64_t page = 2048ull * 64 * 4;  // the solid colour square's page
+    const std::uint64_t page = 32ull * 32 * 4;  // the solid colour square's page
     const std::uint64_t surface = 256ull * 128 * 4;
     DrawList background;
     background.addQuad(quad(nullptr, 0, 0, kW, kH, {255, 0, 0, 255}));
