@@ -20,6 +20,7 @@
 #include "app/OffscreenShot.h"
 #include "platform/sdl/DesktopPlatform.h"
 #include "platform/sdl/GlDrivers.h"
+#include "platform/sdl/HeapTuning.h"
 #endif
 
 namespace {
@@ -139,6 +140,7 @@ int main(int argc, char** argv) {
 #if GLINTWICK_HAVE_SDL
     s.desktop.assetRoot = s.assets;
     s.desktop.seed = s.seed;
+    sdl::tuneHeap();
     return runDesktopWindow(s.desktop);
 #else
     std::fprintf(stderr,

@@ -7,11 +7,12 @@
 // figure ("figure<TAB>name<TAB>value"); bench/run takes medians over runs and
 // prints the table.
 //
-//     bench_screens [--assets DIR] [--changes N] [--parts]
+//     bench_screens [--assets DIR] [--changes N] [--parts] [--untuned-heap]
 //
 // --parts adds where the resident memory is after the tour and after the
 // changes (heap, anonymous mappings, each library), from /proc/self/smaps.
 #include <malloc.h>
+#include <sys/resource.h>
 
 #include <algorithm>
 #include <cctype>
@@ -29,6 +30,7 @@
 #include "engine/runner/Director.h"
 #include "engine/runner/Transition.h"
 #include "platform/sdl/DesktopPlatform.h"
+#include "platform/sdl/HeapTuning.h"
 #include "scenes/common/Routes.h"
 #include "scenes/menus/LoadingScene.h"
 
@@ -47,6 +49,14 @@ double residentMiB() {
         if (line.rfind("VmRSS:", 0) == 0) return std::atof(line.c_str() + 6) / 1024.0;
     }
     return 0;
+}
+
+// Pages the process has touched for the first time (every thread): memory
+// newly taken from the system costs one each.
+long minorFaults() {
+    struct rusage usage {};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_minflt;
 }
 
 void put(const char* figure, const std::string& name, double value) {
@@ -152,14 +162,19 @@ int main(int argc, char** argv) {
     std::string assets = "assets";
     int changes = 1000;
     bool parts = false;
+    bool untunedHeap = false;
     for (int i = 1; i < argc; ++i) {
         if (!std::strcmp(argv[i], "--parts")) parts = true;
+        if (!std::strcmp(argv[i], "--untuned-heap")) untunedHeap = true;
         if (i + 1 >= argc) break;
         if (!std::strcmp(argv[i], "--assets"))
             assets = argv[++i];
         else if (!std::strcmp(argv[i], "--changes"))
             changes = std::atoi(argv[++i]);
     }
+    // As the desktop program sets its heap up (--untuned-heap: the library's own
+    // settings, to measure what it changes).
+    if (!untunedHeap) sdl::tuneHeap();
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
     sdl::DesktopOptions options;
     options.offscreen = true;
@@ -199,10 +214,13 @@ int main(int argc, char** argv) {
     for (int visit = 0; visit < 2; ++visit) {
         for (const Screen& s : screens) {
             show(s.id);
+            const long faults = minorFaults();
             const double first = b.frame();
+            const long firstFaults = minorFaults() - faults;
             const double busiest = b.busiest(kFrames);
             if (visit == 0) {
                 put("first_frame_ms", s.name, first);
+                put("first_frame_page_faults", s.name, static_cast<double>(firstFaults));
                 put("busiest_frame_ms", s.name, busiest);  // after the first
                 put("draw_calls", s.name, platform->renderer().lastFrameStats().drawCalls);
                 const auto texture = static_cast<double>(platform->renderer().textureBytes());
@@ -247,10 +265,12 @@ int main(int argc, char** argv) {
         show(screens[static_cast<std::size_t>(i) % laps].id);
         b.frame();
         if (static_cast<std::size_t>(i) == static_cast<std::size_t>(changes - 1) % laps) {
+            b.busiest(kFrames);  // settled, as at the end
             before = residentMiB();
             putHeap("first_lap");
         }
     }
+    b.busiest(kFrames);  // a second on the last screen: what its change left behind is gone
     put("rss_after_changes", std::to_string(changes), residentMiB());
     put("rss_growth_pct", std::to_string(changes), (residentMiB() / before - 1.0) * 100.0);
     put("texture_mib_after_changes", std::to_string(changes),
