@@ -23,11 +23,11 @@ namespace gles {
 // of its own. A page is made on the GPU without pixels of its own, covering
 // only the box round its pictures (its sides in steps of 32 pixels, growing
 // as more are placed); only the rectangles of the pictures placed on it are
-// sent, each once. Every picture
-// keeps its premultiplied CPU copy (its rectangle, not the whole page), so
-// after a context loss all of them are sent again without asking the engine
-// for pixels; a picture's own decoded pixels are let go once copied. A
-// released picture's copy goes at once; a page that lost a quarter of its
+// sent, each once. Every picture keeps its premultiplied CPU copy (its
+// rectangle, not the whole page), so after a context loss, a repack or a page
+// that grew, all of them are sent again without asking the engine for pixels;
+// a picture's own decoded pixels are let go once copied. A released picture's
+// copy goes at once; a page that lost a quarter of its
 // pictures' area is packed again (and made only as large as what is left
 // needs), and a page with nothing left goes.
 class TextureStore {
