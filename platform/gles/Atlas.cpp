@@ -9,13 +9,26 @@ namespace gles {
 
 namespace {
 
+// c * a / 255 rounded to the nearest: (x + 127) / 255 for x = c * a, without
+// the division (exact for every x up to 255 * 255).
 std::uint8_t premultiply(std::uint8_t c, std::uint8_t a) {
-    return static_cast<std::uint8_t>((static_cast<unsigned>(c) * a + 127u) / 255u);
+    const unsigned x = static_cast<unsigned>(c) * a + 128u;
+    return static_cast<std::uint8_t>((x + (x >> 8)) >> 8);
 }
 
 void premultiplyRow(const std::uint8_t* in, std::uint8_t* out, int pixels) {
+    // A row of opaque pixels is its own premultiplied copy.
+    if (allOpaque(in, static_cast<std::size_t>(pixels))) {
+        std::memcpy(out, in, static_cast<std::size_t>(pixels) * 4);
+        return;
+    }
     for (int i = 0; i < pixels; ++i, in += 4, out += 4) {
         const std::uint8_t a = in[3];
+        if (a == 255) {
+            // Most pixels of most pictures are opaque: copied as they are.
+            std::memcpy(out, in, 4);
+            continue;
+        }
         out[0] = premultiply(in[0], a);
         out[1] = premultiply(in[1], a);
         out[2] = premultiply(in[2], a);
@@ -110,6 +123,25 @@ void SkylinePacker::place(std::size_t i, int x, int y, int w, int h) {
             ++j;
         }
     }
+}
+
+bool allOpaque(const std::uint8_t* rgba, std::size_t pixels) {
+    // Eight pixels at a time: the AND of their words holds the AND of their
+    // alpha bytes in byte 3, whatever the byte order.
+    auto alphaOf = [](std::uint32_t word) {
+        std::uint8_t bytes[4];
+        std::memcpy(bytes, &word, 4);
+        return bytes[3];
+    };
+    std::size_t i = 0;
+    for (; i + 8 <= pixels; i += 8) {
+        std::uint32_t w[8];
+        std::memcpy(w, rgba + i * 4, sizeof w);
+        if (alphaOf(w[0] & w[1] & w[2] & w[3] & w[4] & w[5] & w[6] & w[7]) != 255) return false;
+    }
+    for (; i < pixels; ++i)
+        if (rgba[i * 4 + 3] != 255) return false;
+    return true;
 }
 
 std::vector<std::uint8_t> premultiplied(const engine::Image& src) {

@@ -58,6 +58,9 @@ class SkylinePacker {
 void blitPremultipliedWithBorder(std::vector<std::uint8_t>& page, int pageWidth, int pageHeight,
                                  const engine::Image& src, int x, int y, int border);
 
+// Whether every one of `pixels` RGBA8 pixels has full alpha.
+bool allOpaque(const std::uint8_t* rgba, std::size_t pixels);
+
 // Premultiplies one straight-alpha RGBA8 picture.
 std::vector<std::uint8_t> premultiplied(const engine::Image& src);
 

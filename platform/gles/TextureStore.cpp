@@ -20,9 +20,7 @@ void solidColourCentre(TextureStore::Entry& e) {
 }
 
 bool fullyOpaque(const engine::Image& image) {
-    for (std::size_t i = 3; i < image.rgba.size(); i += 4)
-        if (image.rgba[i] != 255) return false;
-    return true;
+    return gles::allOpaque(image.rgba.data(), image.rgba.size() / 4);
 }
 
 }  // namespace
@@ -297,6 +295,11 @@ TextureStore::Entry TextureStore::makeEntry(const engine::Texture& texture) {
     return e;
 }
 
+bool TextureStore::holds(const engine::Texture& texture) const {
+    const std::uint64_t slot = texture.rendererSlot;
+    return (slot >> 32) == id_ && (slot & 0xffffffffu) != 0;
+}
+
 const TextureStore::Entry& TextureStore::resolve(const engine::Texture* texture) {
     if (!texture) {
         if (whiteEntry_ < 0) {
@@ -316,6 +319,12 @@ const TextureStore::Entry& TextureStore::resolve(const engine::Texture* texture)
     }
     const std::uint64_t slot = texture->rendererSlot;
     if ((slot >> 32) == id_ && (slot & 0xffffffffu) != 0) return entries_[(slot & 0xffffffffu) - 1];
+    if (collecting_ && texture->valid()) {
+        // Named only: it is decoded and placed when the frame is planned for real.
+        collecting_->push_back(texture);
+        static const Entry kNothing;
+        return kNothing;
+    }
     std::size_t index = entries_.size();
     if (!freeEntries_.empty()) {
         index = freeEntries_.back();

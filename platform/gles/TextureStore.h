@@ -52,6 +52,14 @@ class TextureStore {
     // The entry of a picture (nullptr: the solid white square that untextured
     // quads sample), placing the picture the first time it is asked for.
     const Entry& resolve(const engine::Texture* texture);
+    // Whether the picture has been placed here (resolve() will not decode it).
+    bool holds(const engine::Texture& texture) const;
+    // While set, resolve() places no new picture: it adds the picture to
+    // `pictures` and gives an entry that draws nothing, so a frame planned
+    // meanwhile names the pictures it would place (null: placing again).
+    void collectNewPictures(std::vector<const engine::Texture*>* pictures) {
+        collecting_ = pictures;
+    }
 
     // Sends what changed since the last call to the GPU: a texture the first
     // time (or after a context loss) with every picture on it, afterwards only
@@ -121,6 +129,7 @@ class TextureStore {
     std::vector<int> toRepack_;
     int whiteEntry_ = -1;
     bool layoutChanged_ = false;
+    std::vector<const engine::Texture*>* collecting_ = nullptr;
 };
 
 // Linear or nearest sampling, clamped at the edges, for the bound texture.

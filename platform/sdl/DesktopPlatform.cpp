@@ -51,6 +51,16 @@ std::unique_ptr<DesktopPlatform> DesktopPlatform::create(const DesktopOptions& o
     config.offscreen = options.offscreen;
     config.vsync = options.vsync;
     config.attrs = attrs;
+    const std::string assetRoot = options.assetRoot.empty() ? "assets" : options.assetRoot;
+    std::error_code ec;
+    if (!std::filesystem::is_directory(assetRoot, ec))
+        p->info("assets folder not found: \"" + assetRoot +
+                "\" (pictures and sounds will be missing)");
+    p->assets_ = std::make_unique<engine::DirectoryAssets>(assetRoot);
+    // Audio first: where there is no device, stopping SDL's audio again runs
+    // on a thread of its own while the window and the first frame are made.
+    p->audio_ = std::make_unique<SdlMixerAudio>(p->assets_.get(), p->log_);
+
     WindowError why = WindowError::None;
     std::string message;
     p->window_ = GlWindow::create(config, &why, &message);
@@ -59,15 +69,8 @@ std::unique_ptr<DesktopPlatform> DesktopPlatform::create(const DesktopOptions& o
         if (exitCode) *exitCode = kExitCannotStart;
         return nullptr;
     }
-
-    const std::string assetRoot = options.assetRoot.empty() ? "assets" : options.assetRoot;
-    std::error_code ec;
-    if (!std::filesystem::is_directory(assetRoot, ec))
-        p->info("assets folder not found: \"" + assetRoot +
-                "\" (pictures and sounds will be missing)");
-    p->assets_ = std::make_unique<engine::DirectoryAssets>(assetRoot);
     p->renderer_ = std::make_unique<gles::GlesRenderer>(p->log_);
-    p->audio_ = std::make_unique<SdlMixerAudio>(p->assets_.get(), p->log_);
+    p->renderer_->setTaskRunner(&p->workers_);
 
     DesktopHost::Options hostOptions;
     hostOptions.missing.insert(options.missingMethods.begin(), options.missingMethods.end());

@@ -16,6 +16,7 @@
 #include "platform/sdl/GlWindow.h"
 #include "platform/sdl/Overlay.h"
 #include "platform/sdl/SdlMixerAudio.h"
+#include "platform/threads/WorkerPool.h"
 
 union SDL_Event;
 
@@ -109,6 +110,7 @@ class DesktopPlatform {
     DesktopOptions options_;
     std::unique_ptr<engine::StderrLog> ownLog_;
     engine::LogSink* log_;
+    threads::WorkerPool workers_;  // decodes a screen's new pictures; outlives the renderer
     std::unique_ptr<GlWindow> window_;
     std::unique_ptr<engine::DirectoryAssets> assets_;
     std::unique_ptr<gles::GlesRenderer> renderer_;

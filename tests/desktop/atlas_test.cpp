@@ -2,6 +2,7 @@
 // its border of repeated edge pixels.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <string>
 #include <utility>
 #include <vector>
@@ -138,6 +139,40 @@ TEST(AtlasBlit, PremultipliesAndRepeatsTheEdgesOutwards) {
             const int sx = std::clamp(x, 2, 4), sy = std::clamp(y, 2, 3);
             EXPECT_EQ(px(x, y), px(sx, sy)) << x << "," << y;
         }
+    }
+}
+
+TEST(AtlasBlit, PremultipliesEveryColourAndAlphaRoundedToTheNearest) {
+    // One pixel for each pair of colour value and alpha: c * a / 255, rounded.
+    const engine::Image src = makeImage(256, 256, [](int x, int y) {
+        const auto c = static_cast<std::uint8_t>(x), a = static_cast<std::uint8_t>(y);
+        return Color4B{c, static_cast<std::uint8_t>(255 - c), static_cast<std::uint8_t>(c / 2), a};
+    });
+    const std::vector<std::uint8_t> out = gles::premultiplied(src);
+    auto rounded = [](int c, int a) { return static_cast<int>(std::lround(c * a / 255.0)); };
+    int wrong = 0;
+    for (int a = 0; a < 256; ++a) {
+        for (int c = 0; c < 256; ++c) {
+            const std::uint8_t* p = out.data() + (static_cast<std::size_t>(a) * 256 + c) * 4;
+            const bool ok = p[0] == rounded(c, a) && p[1] == rounded(255 - c, a) &&
+                            p[2] == rounded(c / 2, a) && p[3] == a;
+            if (!ok && ++wrong <= 5) ADD_FAILURE() << "colour " << c << ", alpha " << a;
+        }
+    }
+    EXPECT_EQ(wrong, 0);
+}
+
+TEST(AtlasBlit, OpaqueOnlyWhenEveryPixelHasFullAlpha) {
+    // 19 pixels: two blocks of eight and a tail of three.
+    std::vector<std::uint8_t> rgba(19 * 4, 255);
+    EXPECT_TRUE(gles::allOpaque(rgba.data(), 19));
+    EXPECT_TRUE(gles::allOpaque(rgba.data(), 0));
+    for (std::size_t at = 0; at < 19; ++at) {
+        rgba[at * 4 + 3] = 254;
+        EXPECT_FALSE(gles::allOpaque(rgba.data(), 19)) << "pixel " << at;
+        rgba[at * 4 + 3] = 255;
+        rgba[at * 4] = 0;  // colour never counts
+        EXPECT_TRUE(gles::allOpaque(rgba.data(), 19)) << "pixel " << at;
     }
 }
 
