@@ -22,6 +22,7 @@
 #include "app/OffscreenShot.h"
 #include "platform/sdl/DesktopPlatform.h"
 #include "platform/sdl/GlDrivers.h"
+#include "platform/sdl/HeapTuning.h"
 #endif
 
 namespace {
@@ -165,6 +166,7 @@ int main(int argc, char** argv) {
 #if GLINTWICK_HAVE_SDL
     s.desktop.assetRoot = s.assets;
     s.desktop.seed = s.seed;
+    sdl::tuneHeap();
     if (!s.script.empty()) return replayScript(s);
     return runDesktopWindow(s.desktop);
 #else

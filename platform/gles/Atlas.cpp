@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <limits>
+#include <tuple>
 
 namespace gles {
 
@@ -37,7 +38,8 @@ void premultiplyRow(const std::uint8_t* in, std::uint8_t* out, int pixels) {
 
 }  // namespace
 
-SkylinePacker::SkylinePacker(int width, int height) : width_(width), height_(height) {
+SkylinePacker::SkylinePacker(int width, int height, int step)
+    : width_(width), height_(height), step_(std::max(1, step)) {
     skyline_.push_back({0, 0, width});
 }
 
@@ -63,7 +65,12 @@ int SkylinePacker::fitAt(std::size_t i, int w, int h, std::uint64_t& waste) cons
 
 std::optional<PackedRect> SkylinePacker::insert(int w, int h) {
     if (w <= 0 || h <= 0 || w > width_ || h > height_) return std::nullopt;
+    const auto rounded = [&](int v) {
+        return static_cast<std::uint64_t>((v + step_ - 1) / step_) *
+               static_cast<std::uint64_t>(step_);
+    };
     std::size_t best = skyline_.size();
+    std::uint64_t bestBox = std::numeric_limits<std::uint64_t>::max();
     int bestBottom = std::numeric_limits<int>::max();
     int bestTop = 0;
     std::uint64_t bestWaste = std::numeric_limits<std::uint64_t>::max();
@@ -71,9 +78,13 @@ std::optional<PackedRect> SkylinePacker::insert(int w, int h) {
         std::uint64_t waste = 0;
         const int top = fitAt(i, w, h, waste);
         if (top < 0) continue;
-        if (top + h < bestBottom || (top + h == bestBottom && waste < bestWaste)) {
+        const std::uint64_t box =
+            rounded(std::max(extentW_, skyline_[i].x + w)) * rounded(std::max(extentH_, top + h));
+        const int bottom = top + h;
+        if (std::tie(box, bottom, waste) < std::tie(bestBox, bestBottom, bestWaste)) {
             best = i;
-            bestBottom = top + h;
+            bestBox = box;
+            bestBottom = bottom;
             bestTop = top;
             bestWaste = waste;
         }
@@ -82,6 +93,8 @@ std::optional<PackedRect> SkylinePacker::insert(int w, int h) {
     const PackedRect r{skyline_[best].x, bestTop};
     place(best, r.x, r.y, w, h);
     used_ += static_cast<std::uint64_t>(w) * static_cast<std::uint64_t>(h);
+    extentW_ = std::max(extentW_, r.x + w);
+    extentH_ = std::max(extentH_, r.y + h);
     return r;
 }
 

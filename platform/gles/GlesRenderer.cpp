@@ -66,6 +66,7 @@ void GlesRenderer::setFramebufferSize(int width, int height) {
 void GlesRenderer::render(const engine::DrawList& list, engine::Size designSize) {
     stats_ = {};
     draw(list, designSize, true, stats_);
+    surfaces_->endFrame();
     stats_.textureBytes = textureBytes();
 }
 
