@@ -6,8 +6,14 @@
 // figure ("figure<TAB>name<TAB>value"); bench/run takes medians over runs and
 // prints the table.
 //
-//     bench_screens [--assets DIR] [--changes N]
+//     bench_screens [--assets DIR] [--changes N] [--callgrind]
+//
+// --callgrind: run under `valgrind --tool=callgrind --collect-atstart=no` with
+// LP_NUM_THREADS=0 (the rasteriser on the main thread); instructions are
+// counted only in each screen's steady frames and each transition's frames
+// with its pictures resident, one dump per figure, named after it.
 #include <malloc.h>
+#include <valgrind/callgrind.h>
 
 #include <chrono>
 #include <cstdio>
@@ -63,6 +69,15 @@ struct Bench {
         for (int i = 0; i < n; ++i) worst = std::max(worst, frame());
         return worst;
     }
+    // The busiest of `n` frames, their instructions counted under callgrind
+    // as the figure `name`.
+    double counted(int n, const std::string& name) {
+        CALLGRIND_TOGGLE_COLLECT;
+        const double worst = busiest(n);
+        CALLGRIND_TOGGLE_COLLECT;
+        CALLGRIND_DUMP_STATS_AT(name.c_str());
+        return worst;
+    }
 };
 
 // The game's log lines would only slow the frames down.
@@ -82,10 +97,16 @@ struct Screen {
 int main(int argc, char** argv) {
     std::string assets = "assets";
     int changes = 1000;
-    for (int i = 1; i + 1 < argc; i += 2) {
-        if (!std::strcmp(argv[i], "--assets")) assets = argv[i + 1];
-        if (!std::strcmp(argv[i], "--changes")) changes = std::atoi(argv[i + 1]);
+    bool callgrind = false;
+    for (int i = 1; i < argc; ++i) {
+        if (!std::strcmp(argv[i], "--callgrind"))
+            callgrind = true;
+        else if (i + 1 < argc && !std::strcmp(argv[i], "--assets"))
+            assets = argv[++i];
+        else if (i + 1 < argc && !std::strcmp(argv[i], "--changes"))
+            changes = std::atoi(argv[++i]);
     }
+    if (callgrind) changes = 0;
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
     sdl::DesktopOptions options;
     options.offscreen = true;
@@ -125,7 +146,8 @@ int main(int argc, char** argv) {
         for (const Screen& s : screens) {
             show(s.id);
             const double first = b.frame();
-            const double busiest = b.busiest(kFrames);
+            const double busiest =
+                visit == 0 ? b.counted(kFrames, "busiest_frame " + s.name) : b.busiest(kFrames);
             if (visit == 0) {
                 put("first_frame_ms", s.name, first);
                 put("busiest_frame_ms", s.name, busiest);  // after the first
@@ -141,21 +163,38 @@ int main(int argc, char** argv) {
     put("rss_after_tour", "-", residentMiB());
 
     // The game's transitions: the selection wipes into each room, a loading
-    // screen cross-fades into the room it opens.
+    // screen cross-fades into the room it opens. Each is run twice: first as
+    // the game meets it (the incoming scene's pictures read, decoded and sent
+    // in its first frame), then with those pictures already on the GPU, held
+    // by another copy of the incoming scene, so that only drawing is left.
+    using MakeTransition = engine::Scene* (*)(float, engine::Scene*);
+    const auto transition = [&](const char* figure, routes::SceneId from, routes::SceneId to,
+                                const std::string& name, MakeTransition make) {
+        show(from);
+        b.busiest(2);
+        director.replaceScene(make(0.5f, routes::createScene(to)));
+        const double first = b.frame();
+        put((std::string(figure) + "_first_ms").c_str(), name, first);
+        put((std::string(figure) + "_busiest_ms").c_str(), name, std::max(first, b.busiest(35)));
+        engine::Ref<engine::Scene> holder(routes::createScene(to));
+        show(from);
+        b.busiest(2);
+        director.replaceScene(make(0.5f, routes::createScene(to)));
+        put((std::string(figure) + "_resident_busiest_ms").c_str(), name,
+            b.counted(36, std::string(figure) + "_resident " + name));
+    };
     for (const routes::Route& r : routes::table()) {
         if (r.card > 0) {
-            show(routes::SceneId::Selection);
-            b.busiest(2);
-            director.replaceScene(
-                engine::TransitionHorizontalWipe::create(0.5f, routes::createScene(r.id)));
-            put("wipe_busiest_ms", r.className, b.busiest(36));
+            transition("wipe", routes::SceneId::Selection, r.id, r.className,
+                       [](float d, engine::Scene* in) -> engine::Scene* {
+                           return engine::TransitionHorizontalWipe::create(d, in);
+                       });
         }
         if (r.loadingNum > 0) {
-            show(routes::SceneId::Loading);
-            b.busiest(2);
-            director.replaceScene(
-                engine::TransitionCrossFade::create(0.5f, routes::createScene(r.id)));
-            put("fade_busiest_ms", r.className, b.busiest(36));
+            transition("fade", routes::SceneId::Loading, r.id, r.className,
+                       [](float d, engine::Scene* in) -> engine::Scene* {
+                           return engine::TransitionCrossFade::create(d, in);
+                       });
         }
     }
 

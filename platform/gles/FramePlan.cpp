@@ -1,6 +1,7 @@
 #include "platform/gles/FramePlan.h"
 
 #include <algorithm>
+#include <optional>
 
 #include "platform/gles/TextureStore.h"
 
@@ -23,9 +24,13 @@ Bounds boundsOf(const engine::Quad& q) {
     return b;
 }
 
+bool empty(const engine::Rect& r) {
+    return r.size.width <= 0 || r.size.height <= 0;
+}
+
 // No pixel centre of the rectangle can be inside the quad.
 bool outside(const Bounds& b, const engine::Rect& r) {
-    return b.x1 <= r.minX() || b.x0 >= r.maxX() || b.y1 <= r.minY() || b.y0 >= r.maxY();
+    return empty(r) || b.x1 <= r.minX() || b.x0 >= r.maxX() || b.y1 <= r.minY() || b.y0 >= r.maxY();
 }
 
 // Vertices bottom-left, bottom-right, top-left, top-right on an upright rectangle.
@@ -110,6 +115,45 @@ bool FramePlan::coversOpaquely(const engine::DrawList& list, std::size_t opIndex
     return opaque(q, textures.resolve(q.texture));
 }
 
+// The part of the canvas left uncovered by `r` when that is one rectangle (r
+// spans the canvas's width or height from one of its edges); null otherwise.
+// An empty result means r covers the whole canvas.
+std::optional<engine::Rect> FramePlan::uncovered(const engine::Rect& r, engine::Size design) {
+    const float w = design.width, h = design.height;
+    const bool fullHeight = r.minY() <= 0 && r.maxY() >= h;
+    const bool fullWidth = r.minX() <= 0 && r.maxX() >= w;
+    if (fullHeight && r.minX() <= 0)
+        return engine::Rect{r.maxX(), 0, std::max(0.0f, w - r.maxX()), h};
+    if (fullHeight && r.maxX() >= w) return engine::Rect{0, 0, std::max(0.0f, r.minX()), h};
+    if (fullWidth && r.minY() <= 0)
+        return engine::Rect{0, r.maxY(), w, std::max(0.0f, h - r.maxY())};
+    if (fullWidth && r.maxY() >= h) return engine::Rect{0, 0, w, std::max(0.0f, r.minY())};
+    return std::nullopt;
+}
+
+// Where the list starts with plain quads and then opens a group that will be
+// drawn through a scissor box (an opaque cover over its rectangle, as the
+// incoming scene of a wipe), the quads before it can only show outside that
+// box: when that is one rectangle, they are culled to it and drawn inside a
+// scissor box of their own, which leaves out the fill hidden under the group.
+// Returns that rectangle.
+std::optional<engine::Rect> FramePlan::hiddenUnderFirstGroup(const engine::DrawList& list,
+                                                             engine::Size design,
+                                                             TextureStore& textures) const {
+    if (!shortcuts_) return std::nullopt;
+    const engine::Rect canvas{0, 0, design.width, design.height};
+    for (std::size_t index = 0; index < list.ops().size(); ++index) {
+        const engine::DrawOp& op = list.ops()[index];
+        if (op.type == engine::DrawOp::Type::Quads) continue;
+        if (op.type != engine::DrawOp::Type::BeginGroup || op.opacity < 1) return std::nullopt;
+        const engine::Rect r = op.clipped ? intersection(canvas, op.clip) : canvas;
+        if (r.size.width <= 0 || r.size.height <= 0 || !coversOpaquely(list, index, r, textures))
+            return std::nullopt;
+        return uncovered(r, design);
+    }
+    return std::nullopt;
+}
+
 void FramePlan::build(const engine::DrawList& list, engine::Size design, TextureStore& textures) {
     vertices_.clear();
     commands_.clear();
@@ -117,6 +161,12 @@ void FramePlan::build(const engine::DrawList& list, engine::Size design, Texture
     vertices_.reserve(list.quads().size() * 4);
     const engine::Rect canvas{0, 0, design.width, design.height};
     cull_ = canvas;
+    if (const std::optional<engine::Rect> shown = hiddenUnderFirstGroup(list, design, textures)) {
+        cull_ = *shown;  // empty: the group covers the canvas, and every quad before it is culled
+        if (!empty(*shown))
+            commands_.push_back(
+                {Command::Kind::BeginClip, engine::BlendMode::Normal, -1, 0, 0, true, *shown});
+    }
     largeArea_ = design.width * design.height * 0.25f;
     int skipping = 0;  // depth inside a group that shows nothing
     for (std::size_t index = 0; index < list.ops().size(); ++index) {
@@ -132,6 +182,8 @@ void FramePlan::build(const engine::DrawList& list, engine::Size design, Texture
                     ++skipping;
                     break;
                 }
+                // The quads before the first group were culled to what it leaves uncovered.
+                if (groupStack_.empty()) cull_ = canvas;
                 const engine::Rect r = op.clipped ? intersection(canvas, op.clip) : canvas;
                 if (op.opacity <= 0 || r.size.width <= 0 || r.size.height <= 0) {
                     skipping = 1;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include "engine/core/Math.h"
@@ -67,6 +68,10 @@ class FramePlan {
     void addQuad(const engine::Quad& q, TextureStore& textures);
     void addCompositeQuad(const OpenGroup& g, engine::Size design);
     void closeGroup(engine::Size design);
+    static std::optional<engine::Rect> uncovered(const engine::Rect& r, engine::Size design);
+    std::optional<engine::Rect> hiddenUnderFirstGroup(const engine::DrawList& list,
+                                                      engine::Size design,
+                                                      TextureStore& textures) const;
     bool coversOpaquely(const engine::DrawList& list, std::size_t opIndex, const engine::Rect& r,
                         TextureStore& textures) const;
 

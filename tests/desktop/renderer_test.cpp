@@ -519,12 +519,17 @@ TEST_P(SamePixelsTest, WithAndWithoutShortcuts) {
         EXPECT_EQ(bytes[1], bytes[0]);
 }
 
-void wipe(DrawList& l, const ScreenPictures& out, const ScreenPictures& in, float width) {
+// The incoming screen at full opacity inside `clip`, over the outgoing one.
+void cover(DrawList& l, const ScreenPictures& out, const ScreenPictures& in, engine::Rect clip,
+           float dx = 0) {
     out.draw(l, 0);
-    const engine::Rect clip{0, 0, width, kH};
     l.beginGroup(1, &clip);
-    in.draw(l, 10);
+    in.draw(l, dx);
     l.endGroup();
+}
+
+void wipe(DrawList& l, const ScreenPictures& out, const ScreenPictures& in, float width) {
+    cover(l, out, in, {0, 0, width, kH}, 10);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -564,6 +569,30 @@ INSTANTIATE_TEST_SUITE_P(
                            l.endGroup();
                        },
                        true},
+        // What the incoming screen covers of the outgoing one is not drawn at all.
+        SamePixelsCase{"WipeOverQuadsItHides",
+                       [](DrawList& l, const auto& out, const auto& in) {
+                           out.draw(l, 0);
+                           l.addQuad(quad(out.soft.get(), 10, 10, 40, 40));  // under the wipe
+                           l.addQuad(quad(out.soft.get(), 90, 60, 40, 40));  // across its edge
+                           wipe(l, out, in, 100.3f);
+                       },
+                       true},
+        SamePixelsCase{"CoverFromTheTopEdge",
+                       [](DrawList& l, const auto& out, const auto& in) {
+                           cover(l, out, in, {0, 70.6f, kW, kH});
+                       },
+                       true},
+        SamePixelsCase{"CoverInTheMiddle",
+                       [](DrawList& l, const auto& out, const auto& in) {
+                           cover(l, out, in, {40, 20, 100, 60});
+                       },
+                       true},
+        SamePixelsCase{"CoverOverTheWholeCanvas",
+                       [](DrawList& l, const auto& out, const auto& in) {
+                           cover(l, out, in, {-10, -10, kW + 20, kH + 20});
+                       },
+                       true},
         SamePixelsCase{"CrossFade",
                        [](DrawList& l, const auto& out, const auto& in) {
                            out.draw(l, 0);
@@ -582,6 +611,25 @@ INSTANTIATE_TEST_SUITE_P(
                        },
                        false}),
     [](const auto& p) { return std::string(p.param.name); });
+
+// Under a wipe the outgoing screen is drawn only where the incoming one does
+// not cover it: its quads wholly under the cover are left out.
+TEST_F(RendererTest, QuadsHiddenUnderAWipeAreNotDrawn) {
+    const ScreenPictures out(30), in(220);
+    DrawList list;
+    list.addQuad(quad(out.background.get(), 0, 0, kW, kH));  // across the wipe's edge
+    list.addQuad(quad(out.soft.get(), 10, 10, 40, 40));      // under the incoming screen
+    list.addQuad(quad(out.soft.get(), 150, 10, 40, 40));     // beside it
+    const engine::Rect clip{0, 0, 100, kH};
+    list.beginGroup(1, &clip);
+    list.addQuad(quad(in.background.get(), 0, 0, kW, kH));
+    list.endGroup();
+    const Image image = draw(list);
+    EXPECT_EQ(renderer->lastFrameStats().quads, 3u);
+    // The incoming background's own pixel (red is its column, blue twice its row).
+    EXPECT_TRUE(near(at(image, 30, 30), {30, 220, 2 * (kH - 1 - 30), 255}, 1));
+    EXPECT_TRUE(near(at(image, 200, 100), {200, 30, 2 * (kH - 1 - 100), 255}, 1));
+}
 
 // Quads that cannot reach a pixel are left out, so they split no batch.
 TEST_F(RendererTest, QuadsOffTheCanvasOrOutsideTheirClipAreNotDrawn) {
