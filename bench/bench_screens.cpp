@@ -6,7 +6,7 @@
 // figure ("figure<TAB>name<TAB>value"); bench/run takes medians over runs and
 // prints the table.
 //
-//     bench_screens [--assets DIR] [--changes N] [--callgrind]
+//     bench_screens [--assets DIR] [--changes N] [--callgrind] [--transitions-only]
 //
 // --callgrind: run under `valgrind --tool=callgrind --collect-atstart=no` with
 // LP_NUM_THREADS=0 (the rasteriser on the main thread); instructions are
@@ -98,15 +98,18 @@ int main(int argc, char** argv) {
     std::string assets = "assets";
     int changes = 1000;
     bool callgrind = false;
+    bool transitionsOnly = false;  // no tour of the screens, no scene changes after
     for (int i = 1; i < argc; ++i) {
         if (!std::strcmp(argv[i], "--callgrind"))
             callgrind = true;
+        else if (!std::strcmp(argv[i], "--transitions-only"))
+            transitionsOnly = true;
         else if (i + 1 < argc && !std::strcmp(argv[i], "--assets"))
             assets = argv[++i];
         else if (i + 1 < argc && !std::strcmp(argv[i], "--changes"))
             changes = std::atoi(argv[++i]);
     }
-    if (callgrind) changes = 0;
+    if (callgrind || transitionsOnly) changes = 0;
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
     sdl::DesktopOptions options;
     options.offscreen = true;
@@ -142,7 +145,7 @@ int main(int argc, char** argv) {
         director.replaceScene(routes::createScene(id));
     };
     constexpr int kFrames = 60;  // a second of each screen
-    for (int visit = 0; visit < 2; ++visit) {
+    for (int visit = 0; visit < (transitionsOnly ? 0 : 2); ++visit) {
         for (const Screen& s : screens) {
             show(s.id);
             const double first = b.frame();

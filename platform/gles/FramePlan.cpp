@@ -1,8 +1,10 @@
 #include "platform/gles/FramePlan.h"
 
 #include <algorithm>
+#include <cmath>
 #include <optional>
 
+#include "engine/render/Texture.h"
 #include "platform/gles/TextureStore.h"
 
 namespace gles {
@@ -44,6 +46,29 @@ bool opaque(const engine::Quad& q, const TextureStore::Entry& e) {
     return e.opaque && q.color.a == 255 && q.blend == engine::BlendMode::Normal;
 }
 
+bool near(float a, float b) {
+    return std::abs(a - b) < 1.0f / 256;
+}
+
+bool whole(float v) {
+    return near(v, std::round(v));
+}
+
+// An upright, unflipped quad whose corners fall on pixel corners and which
+// shows its picture's texels one to a pixel: every pixel centre samples a
+// texel centre, where nearest and linear sampling give the same colour.
+bool texelForPixel(const engine::Quad& q, float sx, float sy) {
+    if (!q.texture || !upright(q) || q.v[2].u != q.v[0].u || q.v[3].u != q.v[1].u ||
+        q.v[1].v != q.v[0].v || q.v[3].v != q.v[2].v)
+        return false;
+    const float w = static_cast<float>(q.texture->width());
+    const float h = static_cast<float>(q.texture->height());
+    const float x0 = q.v[0].x * sx, x1 = q.v[1].x * sx, y0 = q.v[0].y * sy, y1 = q.v[2].y * sy;
+    const float u0 = q.v[0].u * w, u1 = q.v[1].u * w, vTop = q.v[2].v * h, vBottom = q.v[0].v * h;
+    return whole(x0) && whole(y0) && whole(u0) && whole(vTop) && x1 > x0 && y1 > y0 &&
+           near(u1 - u0, x1 - x0) && near(vBottom - vTop, y1 - y0);
+}
+
 engine::Rect intersection(const engine::Rect& a, const engine::Rect& b) {
     const float x0 = std::max(a.minX(), b.minX()), y0 = std::max(a.minY(), b.minY());
     const float x1 = std::min(a.maxX(), b.maxX()), y1 = std::min(a.maxY(), b.maxY());
@@ -54,14 +79,22 @@ engine::Rect intersection(const engine::Rect& a, const engine::Rect& b) {
 
 void FramePlan::addQuad(const engine::Quad& q, TextureStore& textures) {
     const Bounds b = boundsOf(q);
-    if (outside(b, cull_)) return;
+    // At no opacity the premultiplied quad adds nothing in either blend mode.
+    if (outside(b, cull_) || (shortcuts_ && q.color.a == 0)) return;
     const TextureStore::Entry& e = textures.resolve(q.texture);
     if (e.texture < 0) return;
-    const bool blended = !shortcuts_ || !opaque(q, e) || (b.x1 - b.x0) * (b.y1 - b.y0) < largeArea_;
+    // Large quads (backgrounds) are worth drawing the cheap way: without
+    // blending where opaque, with nearest sampling where texels map one to a
+    // pixel. Each gives the same pixels.
+    const bool large = shortcuts_ && (b.x1 - b.x0) * (b.y1 - b.y0) >= largeArea_;
+    const bool blended = !large || !opaque(q, e);
+    const bool nearest = large && texelForPixel(q, pixelScaleX_, pixelScaleY_);
     if (commands_.empty() || commands_.back().kind != Command::Kind::Draw ||
         commands_.back().texture != e.texture || commands_.back().blend != q.blend ||
-        commands_.back().blended != blended || commands_.back().quadCount >= kMaxQuadsPerDraw) {
-        commands_.push_back({Command::Kind::Draw, q.blend, e.texture, quadCount(), 0, blended, {}});
+        commands_.back().blended != blended || commands_.back().nearest != nearest ||
+        commands_.back().quadCount >= kMaxQuadsPerDraw) {
+        commands_.push_back(
+            {Command::Kind::Draw, q.blend, e.texture, quadCount(), 0, blended, {}, true, nearest});
     }
     ++commands_.back().quadCount;
     for (const auto& v : q.v)
@@ -190,16 +223,24 @@ void FramePlan::build(const engine::DrawList& list, engine::Size design, Texture
                     break;
                 }
                 const engine::Rect cull = intersection(cull_, r);
-                const bool scissored =
-                    shortcuts_ && op.opacity >= 1 && coversOpaquely(list, index, r, textures);
+                const bool covered = shortcuts_ && coversOpaquely(list, index, r, textures);
+                const bool scissored = covered && op.opacity >= 1;
                 groupStack_.push_back({r, op.opacity, cull, scissored});
                 cull_ = cull;
                 if (scissored)
                     commands_.push_back({Command::Kind::BeginClip, engine::BlendMode::Normal, -1, 0,
                                          0, true, cull});
                 else
-                    commands_.push_back(
-                        {Command::Kind::BeginGroup, engine::BlendMode::Normal, -1, 0, 0, true, {}});
+                    // A surface whose composited part the group's first quad covers
+                    // opaquely (a cross-fade's incoming scene) need not be cleared.
+                    commands_.push_back({Command::Kind::BeginGroup,
+                                         engine::BlendMode::Normal,
+                                         -1,
+                                         0,
+                                         0,
+                                         true,
+                                         {},
+                                         !covered});
                 break;
             }
             case engine::DrawOp::Type::EndGroup:

@@ -32,8 +32,10 @@ struct Command {
     int texture = -1;  // TextureStore index (Draw only)
     std::uint32_t firstQuad = 0;
     std::uint32_t quadCount = 0;
-    bool blended = true;  // Draw: false for opaque quads, whose blending changes nothing
-    engine::Rect clip;    // BeginClip: the box in design points
+    bool blended = true;   // Draw: false for opaque quads, whose blending changes nothing
+    engine::Rect clip;     // BeginClip: the box in design points
+    bool clear = true;     // BeginGroup: false when the group's first quad covers its rectangle
+    bool nearest = false;  // Draw: texels map one to a pixel, so nearest sampling is exact
 };
 
 // Turns a draw list into the vertices and commands of one frame, without
@@ -52,6 +54,11 @@ class FramePlan {
   public:
     void build(const engine::DrawList& list, engine::Size design, TextureStore& textures);
     void setShortcuts(bool on) { shortcuts_ = on; }
+    // Framebuffer pixels per design point.
+    void setPixelScale(float sx, float sy) {
+        pixelScaleX_ = sx;
+        pixelScaleY_ = sy;
+    }
 
     const std::vector<Vertex>& vertices() const { return vertices_; }
     const std::vector<Command>& commands() const { return commands_; }
@@ -81,6 +88,7 @@ class FramePlan {
     engine::Rect cull_;
     float largeArea_ = 0;  // quads at least this big are worth drawing unblended
     bool shortcuts_ = true;
+    float pixelScaleX_ = 1, pixelScaleY_ = 1;
 };
 
 }  // namespace gles

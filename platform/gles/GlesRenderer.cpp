@@ -70,6 +70,8 @@ void GlesRenderer::draw(const engine::DrawList& list, engine::Size design, bool 
     if (design.width <= 0 || design.height <= 0) return;
     if (!pipeline_->ready()) createGlObjects();
     textures_->repackReleased();
+    plan_->setPixelScale(static_cast<float>(fbWidth_) / design.width,
+                         static_cast<float>(fbHeight_) / design.height);
     plan_->build(list, design, *textures_);
     if (textures_->takeLayoutChanged()) plan_->build(list, design, *textures_);
     execute(design, clear, stats);
@@ -116,8 +118,10 @@ void GlesRenderer::execute(engine::Size design, bool clear, engine::RenderStats&
         switch (c.kind) {
             case Command::Kind::Draw:
                 glBindTexture(GL_TEXTURE_2D, textures_->glTexture(c.texture));
+                if (c.nearest) setSampling(GL_NEAREST);
                 pipeline_->setBlend(c.blend, c.blended);
                 pipeline_->drawQuads(c.firstQuad, c.quadCount, stats);
+                if (c.nearest) setSampling(GL_LINEAR);
                 break;
             case Command::Kind::BeginClip:
             case Command::Kind::EndClip:
@@ -130,8 +134,10 @@ void GlesRenderer::execute(engine::Size design, bool clear, engine::RenderStats&
                 if (s.broken) break;
                 targets.push_back(s.framebuffer);
                 glBindFramebuffer(GL_FRAMEBUFFER, s.framebuffer);
-                glClearColor(0, 0, 0, 0);
-                glClear(GL_COLOR_BUFFER_BIT);
+                if (c.clear) {
+                    glClearColor(0, 0, 0, 0);
+                    glClear(GL_COLOR_BUFFER_BIT);
+                }
                 break;
             }
             case Command::Kind::EndGroup: {
