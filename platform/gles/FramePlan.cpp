@@ -94,7 +94,7 @@ void FramePlan::addQuad(const engine::Quad& q, TextureStore& textures) {
         commands_.back().blended != blended || commands_.back().nearest != nearest ||
         commands_.back().quadCount >= kMaxQuadsPerDraw) {
         commands_.push_back(
-            {Command::Kind::Draw, q.blend, e.texture, quadCount(), 0, blended, {}, true, nearest});
+            {Command::Kind::Draw, q.blend, e.texture, quadCount(), 0, blended, {}, nearest});
     }
     ++commands_.back().quadCount;
     for (const auto& v : q.v)
@@ -223,24 +223,16 @@ void FramePlan::build(const engine::DrawList& list, engine::Size design, Texture
                     break;
                 }
                 const engine::Rect cull = intersection(cull_, r);
-                const bool covered = shortcuts_ && coversOpaquely(list, index, r, textures);
-                const bool scissored = covered && op.opacity >= 1;
+                const bool scissored =
+                    shortcuts_ && op.opacity >= 1 && coversOpaquely(list, index, r, textures);
                 groupStack_.push_back({r, op.opacity, cull, scissored});
                 cull_ = cull;
                 if (scissored)
                     commands_.push_back({Command::Kind::BeginClip, engine::BlendMode::Normal, -1, 0,
                                          0, true, cull});
                 else
-                    // A surface whose composited part the group's first quad covers
-                    // opaquely (a cross-fade's incoming scene) need not be cleared.
-                    commands_.push_back({Command::Kind::BeginGroup,
-                                         engine::BlendMode::Normal,
-                                         -1,
-                                         0,
-                                         0,
-                                         true,
-                                         {},
-                                         !covered});
+                    commands_.push_back(
+                        {Command::Kind::BeginGroup, engine::BlendMode::Normal, -1, 0, 0, true, {}});
                 break;
             }
             case engine::DrawOp::Type::EndGroup:

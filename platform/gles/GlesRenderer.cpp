@@ -134,10 +134,8 @@ void GlesRenderer::execute(engine::Size design, bool clear, engine::RenderStats&
                 if (s.broken) break;
                 targets.push_back(s.framebuffer);
                 glBindFramebuffer(GL_FRAMEBUFFER, s.framebuffer);
-                if (c.clear) {
-                    glClearColor(0, 0, 0, 0);
-                    glClear(GL_COLOR_BUFFER_BIT);
-                }
+                glClearColor(0, 0, 0, 0);
+                glClear(GL_COLOR_BUFFER_BIT);
                 break;
             }
             case Command::Kind::EndGroup: {
