@@ -107,7 +107,7 @@ std::optional<bool> DesktopHost::callStaticBool(std::string_view className, std:
 void DesktopHost::requestAd() {
     // A new request starts a new ad; one on screen now stays until its time is up.
     if (adOnScreen()) {
-        adReadyAt_ = std::max(now(), adShownAt_ + options_.adShowSeconds) + options_.adLoadSeconds;
+        adReadyAt_ = adOnScreenUntil_ + options_.adLoadSeconds;
     } else {
         adReadyAt_ = now() + options_.adLoadSeconds;
     }
@@ -125,12 +125,14 @@ void DesktopHost::showAd() {
     }
     if (adShown_ || now() < adReadyAt_) return;
     adShown_ = true;
-    adShownAt_ = now();
+    adOnScreenUntil_ = now() + options_.adShowSeconds;
     info("full-screen ad shown");
 }
 
 bool DesktopHost::adOnScreen() const {
-    return adShown_ && now() < adShownAt_ + options_.adShowSeconds;
+    // Kept apart from `adShown_`: a request made while an ad shows starts the
+    // next ad without taking this one off the screen.
+    return now() < adOnScreenUntil_;
 }
 
 bool DesktopHost::adClosed() const {
@@ -174,7 +176,7 @@ void DesktopHost::paint(OverlayPainter& p) const {
         const float small = std::max(2.0f, std::floor(big / 3));
         p.text((win.width - OverlayPainter::textWidth(caption, small)) / 2,
                win.height / 2 + 2 * small, small, caption, {230, 230, 230, 255});
-        const double left = adShownAt_ + options_.adShowSeconds - now();
+        const double left = adOnScreenUntil_ - now();
         const std::string countdown =
             "CLOSES IN " + std::to_string(static_cast<int>(std::ceil(left)));
         p.text((win.width - OverlayPainter::textWidth(countdown, small)) / 2,

@@ -77,12 +77,13 @@ class DesktopHost final : public engine::HostBridge {
     engine::LogSink* log_;
     bool banner_ = false;
 
-    // The ad asked for last: requested, ready at `adReadyAt`, shown at `adShownAt`.
+    // The ad asked for last: requested, ready at `adReadyAt`, shown or not. The
+    // ad on the screen (it may be the one before) stays until `adOnScreenUntil`.
     bool adRequested_ = false;
     bool adShown_ = false;
     mutable bool adCloseLogged_ = false;
     double adReadyAt_ = 0;
-    double adShownAt_ = 0;
+    double adOnScreenUntil_ = -1;
     std::set<std::string, std::less<>> unknownLogged_;
 };
 

@@ -122,6 +122,34 @@ TEST(DesktopHost, FullScreenAdShowsOnceLoadedAndReportsItsClose) {
     EXPECT_EQ(h.closed(), false);
 }
 
+TEST(DesktopHost, RequestDuringAnAdLeavesItOnScreenUntilItsTimeIsUp) {
+    HostHarness h;
+    h.call("requestNewInterstitial");
+    h.now = 1.0;
+    h.call("showAdmobInterstitial");
+    ASSERT_TRUE(h.host->adOnScreen());
+    // The next request comes while the ad is showing (shown at 1 s, on for 3 s).
+    h.now = 2.0;
+    h.call("requestNewInterstitial");
+    EXPECT_TRUE(h.host->adOnScreen()) << "the ad on screen stays";
+    EXPECT_EQ(h.closed(), false);
+    h.call("showAdmobInterstitial");
+    h.now = 3.9;
+    EXPECT_TRUE(h.host->adOnScreen());
+    h.now = 4.0;
+    EXPECT_FALSE(h.host->adOnScreen()) << "and goes when its time is up";
+    EXPECT_EQ(h.closed(), false) << "the new ad has not been shown yet";
+    // The new one loads only after the first has gone (4 s + 1 s).
+    h.now = 4.9;
+    h.call("showAdmobInterstitial");
+    EXPECT_FALSE(h.host->adOnScreen());
+    h.now = 5.0;
+    h.call("showAdmobInterstitial");
+    EXPECT_TRUE(h.host->adOnScreen());
+    h.now = 8.0;
+    EXPECT_EQ(h.closed(), true);
+}
+
 TEST(DesktopHost, AdShownWithoutARequestLoadsFirst) {
     HostHarness h;
     h.call("showAdmobInterstitial");
