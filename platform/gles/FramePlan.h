@@ -34,7 +34,6 @@ struct Command {
     std::uint32_t quadCount = 0;
     bool blended = true;   // Draw: false for opaque quads, whose blending changes nothing
     engine::Rect clip;     // BeginClip: the box in design points
-    bool clear = true;     // BeginGroup: false when the group's first quad covers its rectangle
     bool nearest = false;  // Draw: texels map one to a pixel, so nearest sampling is exact
 };
 

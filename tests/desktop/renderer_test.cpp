@@ -4,7 +4,9 @@
 
 #include "DesktopTestSupport.h"
 #include "engine/render/Texture.h"
+#include "platform/gles/FramePlan.h"
 #include "platform/gles/GlesRenderer.h"
+#include "platform/gles/TextureStore.h"
 
 using namespace desktop_test;
 using engine::BlendMode;
@@ -680,6 +682,34 @@ INSTANTIATE_TEST_SUITE_P(
                                   },
                                   false}),
     [](const auto& p) { return std::string(p.param.name); });
+
+// The cheap sampling is taken where it is exact, and only there (the pixels
+// are the same either way, so only the plan shows which was taken).
+TEST_F(RendererTest, LargeQuadsShowingATexelAPixelAreSampledNearest) {
+    const ScreenPictures pictures(30);
+    struct Case {
+        const char* name;
+        engine::Quad quad;
+        bool nearest;
+    };
+    const Case cases[] = {
+        {"in place", quad(pictures.background.get(), 0, 0, kW, kH), true},
+        {"moved by whole pixels", quad(pictures.background.get(), -7, 5, kW, kH), true},
+        {"translucent", quad(pictures.veil.get(), 40, 16, 160, 96), true},
+        {"moved by half a pixel", quad(pictures.background.get(), 0.5f, 0, kW, kH), false},
+        {"magnified", quad(pictures.background.get(), 0, 0, kW * 1.5f, kH), false},
+        {"small", quad(pictures.soft.get(), 8, 8, 32, 32), false},
+    };
+    gles::TextureStore store(nullptr, 2048, 2);
+    for (const Case& c : cases) {
+        DrawList list;
+        list.addQuad(c.quad);
+        gles::FramePlan plan;
+        plan.build(list, kDesign, store);
+        ASSERT_EQ(plan.commands().size(), 1u) << c.name;
+        EXPECT_EQ(plan.commands()[0].nearest, c.nearest) << c.name;
+    }
+}
 
 // Under a wipe the outgoing screen is drawn only where the incoming one does
 // not cover it: its quads wholly under the cover are left out.
