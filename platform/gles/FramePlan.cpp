@@ -132,20 +132,59 @@ void FramePlan::closeGroup(engine::Size design) {
     addCompositeQuad(g, design);
 }
 
-// Whether the group starting at ops[opIndex] begins with an opaque upright
-// quad that covers all of `r`: then everything the group draws lands on
-// opaque pixels, and drawing it straight into its parent inside `r` gives the
-// same pixels as drawing it into a cleared surface and compositing that.
+// Whether the group starting at ops[opIndex] begins with upright quads that
+// together cover all of `r`, each opaque wherever it is the first of them to
+// cover a pixel (a background, or a sky and a background whose lower rows are
+// opaque). Then every pixel of `r` is first written opaquely, and drawing the
+// group straight into its parent inside `r` gives the same pixels as drawing
+// it into a cleared surface and compositing that.
 bool FramePlan::coversOpaquely(const engine::DrawList& list, std::size_t opIndex,
                                const engine::Rect& r, TextureStore& textures) const {
     if (opIndex + 1 >= list.ops().size()) return false;
     const engine::DrawOp& next = list.ops()[opIndex + 1];
-    if (next.type != engine::DrawOp::Type::Quads || next.count == 0) return false;
-    const engine::Quad& q = list.quads()[next.first];
-    if (!upright(q)) return false;
-    const Bounds b = boundsOf(q);
-    if (b.x0 > r.minX() || b.y0 > r.minY() || b.x1 < r.maxX() || b.y1 < r.maxY()) return false;
-    return opaque(q, textures.resolve(q.texture));
+    if (next.type != engine::DrawOp::Type::Quads) return false;
+    // Each quad spans r's width, so what is covered is a band of it: [lo, hi].
+    float lo = 0, hi = 0;
+    bool any = false;
+    constexpr std::uint32_t kLeadingQuads = 4;
+    for (std::uint32_t i = 0; i < std::min(next.count, kLeadingQuads); ++i) {
+        const engine::Quad& q = list.quads()[next.first + i];
+        if (!upright(q) || q.color.a != 255 || q.blend != engine::BlendMode::Normal) return false;
+        const Bounds b = boundsOf(q);
+        if (b.x0 > r.minX() || b.x1 < r.maxX()) return false;
+        const TextureStore::Entry& e = textures.resolve(q.texture);
+        if (e.texture < 0) return false;
+        // The quad's opaque bands in design points, a texel in from where
+        // linear sampling starts to reach rows that are not opaque.
+        float opaqueBelow = b.y0, opaqueAbove = b.y1;  // opaque: [y0, below] and [above, y1]
+        if (e.opaque) {
+            opaqueBelow = b.y1;
+        } else if (q.texture && q.v[0].v == 1 && q.v[1].v == 1 && q.v[2].v == 0 && q.v[3].v == 0 &&
+                   q.texture->height() > 0) {
+            const float texel = (b.y1 - b.y0) / static_cast<float>(q.texture->height());
+            if (e.opaqueBottomRows > 0) opaqueBelow = b.y0 + (e.opaqueBottomRows - 1) * texel;
+            if (e.opaqueTopRows > 0) opaqueAbove = b.y1 - (e.opaqueTopRows - 1) * texel;
+        }
+        // Whether [from, to] lies in the opaque bands.
+        const auto opaqueOver = [&](float from, float to) {
+            return to <= opaqueBelow || from >= opaqueAbove || opaqueBelow >= opaqueAbove;
+        };
+        // It is the first to cover all of itself, or what lies below lo and above hi.
+        if (!any) {
+            if (!opaqueOver(b.y0, b.y1)) return false;
+        } else {
+            if (b.y0 > hi || b.y1 < lo) return false;  // the bands would not join
+            if (b.y0 < lo && !opaqueOver(b.y0, lo)) return false;
+            if (b.y1 > hi && !opaqueOver(hi, b.y1)) return false;
+        }
+        const float newLo = any ? std::min(lo, b.y0) : b.y0;
+        const float newHi = any ? std::max(hi, b.y1) : b.y1;
+        lo = newLo;
+        hi = newHi;
+        any = true;
+        if (lo <= r.minY() && hi >= r.maxY()) return true;
+    }
+    return false;
 }
 
 // The part of the canvas left uncovered by `r` when that is one rectangle (r

@@ -486,6 +486,15 @@ struct ScreenPictures {
                         }))),
           glow(picture("glow", solidImage(16, 16, {90, 60, 30, 200}))) {}
 
+    // A sky strip over hills whose upper rows are translucent: together they
+    // cover the canvas opaquely when the sky reaches down past those rows.
+    Ref<Texture> sky = picture("sky", solidImage(kW, 40, {120, 180, 250, 255}));
+    Ref<Texture> hills =
+        picture("hills", makeImage(kW, kH, [](int x, int y) {
+                    return Color4B{40, static_cast<std::uint8_t>(x), 60,
+                                   static_cast<std::uint8_t>(y < 30 ? 100 + y : 255)};
+                }));
+
     void draw(DrawList& l, float dx) const {
         l.addQuad(quad(background.get(), 0, 0, kW, kH));
         l.addQuad(quad(soft.get(), 20 + dx, 30, 70, 50));
@@ -544,6 +553,18 @@ void cover(DrawList& l, const ScreenPictures& out, const ScreenPictures& in, eng
     out.draw(l, 0);
     l.beginGroup(1, &clip);
     in.draw(l, dx);
+    l.endGroup();
+}
+
+// A wipe whose incoming screen starts with a sky `skyHeight` tall over hills.
+void skyAndHills(DrawList& l, const ScreenPictures& out, const ScreenPictures& in,
+                 float skyHeight) {
+    out.draw(l, 0);
+    const engine::Rect clip{0, 0, 100.3f, kH};
+    l.beginGroup(1, &clip);
+    l.addQuad(quad(in.sky.get(), 0, kH - skyHeight, kW, skyHeight));
+    l.addQuad(quad(in.hills.get(), 0, 0, kW, kH));
+    l.addQuad(quad(in.soft.get(), 20, 30, 70, 50));
     l.endGroup();
 }
 
@@ -620,6 +641,17 @@ INSTANTIATE_TEST_SUITE_P(
                                       cover(l, out, in, {-10, -10, kW + 20, kH + 20});
                                   },
                                   true},
+                   SamePixelsCase{"WipeOverASkyAndHills",
+                                  [](DrawList& l, const auto& out, const auto& in) {
+                                      skyAndHills(l, out, in, 40);
+                                  },
+                                  true},
+                   // The hills' translucent rows reach below the sky: a surface it is.
+                   SamePixelsCase{"WipeOverASkyTooShort",
+                                  [](DrawList& l, const auto& out, const auto& in) {
+                                      skyAndHills(l, out, in, 20);
+                                  },
+                                  false},
                    SamePixelsCase{"CrossFade",
                                   [](DrawList& l, const auto& out, const auto& in) {
                                       out.draw(l, 0);
