@@ -47,11 +47,11 @@ struct Command {
 // the cheap way: a quad at no opacity is left out; a large quad (a
 // background) is drawn without blending when opaque, and with nearest
 // sampling when it shows its texels one to a pixel; a fully opaque group
-// whose first quad is an opaque rectangle covering its clip (the incoming
-// scene of a wipe) is drawn through a scissor box rather than a surface, and
-// when it is the frame's first group, the quads before it are drawn only
-// where it leaves the canvas uncovered. Off, everything takes the plain path
-// (tests compare the two).
+// whose leading quads cover its clip opaquely (the incoming scene of a wipe)
+// is drawn through a scissor box rather than a surface, and when it is the
+// frame's first group, the quads before it are drawn only where it leaves the
+// canvas uncovered. Off, everything takes the plain path (tests compare the
+// two).
 class FramePlan {
   public:
     void build(const engine::DrawList& list, engine::Size design, TextureStore& textures);
