@@ -101,6 +101,8 @@ HeadlessPlayer::HeadlessPlayer(const Options& options, std::ostream& out,
     ro.seed = options.seed;
     ro.adjustServices = hooks.adjustServices;
     ro.touchSink = hooks.touchSink;
+    ro.directorReady = hooks.directorReady;
+    ro.frameStep = hooks.frameStep;
     runner_ = std::make_unique<headless::Runner>(ro);
     auto printer = [this](const std::string& e) { print(e); };
     runner_->audio().setObserver(printer);
@@ -143,13 +145,15 @@ void HeadlessPlayer::watchNamedNodes() {
     });
 }
 
-std::string HeadlessPlayer::dumpJson() const {
+std::string dumpSceneJson(engine::Scene* scene) {
+    if (!scene) return "null";
     std::string out;
-    if (engine::Scene* s = runner_->director().getRunningScene())
-        dumpNode(*s, out);
-    else
-        out = "null";
+    dumpNode(*scene, out);
     return out;
+}
+
+std::string HeadlessPlayer::dumpJson() const {
+    return dumpSceneJson(runner_->director().getRunningScene());
 }
 
 bool HeadlessPlayer::execute(const std::string& line, std::string* error) {
@@ -230,7 +234,7 @@ bool HeadlessPlayer::apply(const ScriptCommand& c, std::string* error) {
 int HeadlessPlayer::run(std::istream& in, std::ostream& err) {
     std::string line;
     int number = 0;
-    while (!quit_ && std::getline(in, line)) {
+    while (!quitRequested() && std::getline(in, line)) {
         ++number;
         std::string why;
         if (!execute(line, &why)) {

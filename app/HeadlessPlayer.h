@@ -13,6 +13,10 @@ class AppDelegate;
 
 namespace glintwick {
 
+// A scene's node tree as JSON, in drawing order ("null" for none): what the
+// player's `dump` prints.
+std::string dumpSceneJson(engine::Scene* scene);
+
 // Runs the real game on the headless backend from a script of commands, one a
 // line, and prints every scene change, log line, host call and sound as it
 // happens, each stamped with the game time.
@@ -27,6 +31,8 @@ class HeadlessPlayer {
     struct PlatformHooks {
         std::function<void(engine::Services&)> adjustServices;
         std::function<void(engine::TouchPhase, int, engine::Vec2)> touchSink;
+        std::function<void(engine::Director&)> directorReady;
+        std::function<bool(double)> frameStep;
     };
     // Writes a PNG of the current frame; set by builds that have an offscreen renderer.
     using Screenshotter =
@@ -44,7 +50,8 @@ class HeadlessPlayer {
     bool execute(const std::string& line, std::string* error);
     // One command already read; false with a message when it cannot be carried out.
     bool apply(const ScriptCommand& command, std::string* error);
-    bool quitRequested() const { return quit_; }
+    // After `quit`, or once the platform running the frames can run no more.
+    bool quitRequested() const { return quit_ || runner_->stopped(); }
     headless::Runner& runner() { return *runner_; }
     AppDelegate& app() { return *app_; }
 

@@ -1,5 +1,6 @@
 // The glintwick program: the desktop game, or with --headless the game on the
-// headless backend driven by a script.
+// headless backend driven by a script; --script without --headless replays
+// the script in the desktop window (or offscreen) on the real renderer.
 
 // GCC 12 reports a false null dereference inside CLI11's inlined string
 // splitting (a library header); the check stays on for everything else.
@@ -17,9 +18,11 @@
 #include "host/HostActivity.h"
 #include "platform/cmdline/CommandLine.h"
 #if GLINTWICK_HAVE_SDL
+#include "app/DesktopReplay.h"
 #include "app/OffscreenShot.h"
 #include "platform/sdl/DesktopPlatform.h"
 #include "platform/sdl/GlDrivers.h"
+#include "platform/sdl/HeapTuning.h"
 #endif
 
 namespace {
@@ -61,11 +64,17 @@ void addSwitches(CLI::App& app, Switches& s) {
                      "(from --script, else standard input), printing what happens")
             ->disable_flag_override()
             ->group(kHeadless);
-    app.add_option("--script", s.script, "read the commands from FILE")
-        ->type_name("FILE")
-        ->check(CLI::ExistingFile)
-        ->needs(headless)
-        ->group(kHeadless);
+    CLI::Option* script =
+        app.add_option("--script", s.script,
+                       "read the commands from FILE; without --headless, play them in the "
+                       "desktop window (or with --offscreen) on the real renderer")
+            ->type_name("FILE")
+            ->check(CLI::ExistingFile)
+            ->group(kBoth);
+#if !GLINTWICK_HAVE_SDL
+    // Without a desktop window a script is only for the headless player.
+    script->needs(headless);
+#endif
     cmdline::addAssetsSwitch(app, s.assets)->group(kBoth);
     cmdline::addSeedSwitch(app, s.seed)->group(kBoth);
     app.add_option_function<std::string>(
@@ -83,18 +92,26 @@ void addSwitches(CLI::App& app, Switches& s) {
             ""))
         ->group(kBoth);
 #if GLINTWICK_HAVE_SDL
-    for (CLI::Option* desktopOnly : sdl::addDesktopSwitches(app, s.desktop))
+    for (CLI::Option* desktopOnly : sdl::addDesktopSwitches(app, s.desktop)) {
         desktopOnly->excludes(headless);
+        // A replay's frames and input are the script's.
+        const std::string name = desktopOnly->get_name();
+        if (name == "--frames" || name == "--record") desktopOnly->excludes(script);
+    }
 #endif
 }
 
-int runHeadless(const Switches& s) {
+void sayIfAssetsMissing(const std::string& assets) {
     std::error_code ec;
-    if (!std::filesystem::is_directory(s.assets, ec))
+    if (!std::filesystem::is_directory(assets, ec))
         std::fprintf(stderr,
                      "glintwick: assets folder not found: \"%s\" (pictures and sounds will be "
                      "missing)\n",
-                     s.assets.c_str());
+                     assets.c_str());
+}
+
+int runHeadless(const Switches& s) {
+    sayIfAssetsMissing(s.assets);
     glintwick::HeadlessPlayer player({s.assets, s.seed.value_or(1)}, std::cout);
 #if GLINTWICK_HAVE_SDL
     player.setScreenshotter(glintwick::writeOffscreenShot);
@@ -109,6 +126,16 @@ int runHeadless(const Switches& s) {
 }
 
 #if GLINTWICK_HAVE_SDL
+int replayScript(const Switches& s) {
+    std::ifstream file(s.script);
+    if (!file) {
+        std::fprintf(stderr, "glintwick: cannot read script %s\n", s.script.c_str());
+        return cmdline::kExitUsage;
+    }
+    sayIfAssetsMissing(s.assets);
+    return glintwick::replayOnDesktop(s.desktop, file, std::cout, std::cerr);
+}
+
 int runDesktopWindow(const sdl::DesktopOptions& options) {
     AppDelegate& app = glintwick::nativeStartup();
     sdl::DesktopApp hooks;
@@ -139,6 +166,8 @@ int main(int argc, char** argv) {
 #if GLINTWICK_HAVE_SDL
     s.desktop.assetRoot = s.assets;
     s.desktop.seed = s.seed;
+    sdl::tuneHeap();
+    if (!s.script.empty()) return replayScript(s);
     return runDesktopWindow(s.desktop);
 #else
     std::fprintf(stderr,

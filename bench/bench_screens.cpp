@@ -1,20 +1,28 @@
 // The game's screens on the real frame path (offscreen window, GLES renderer,
 // every frame finished with glFinish): the first frame after a scene change,
 // the first frame of a repeat visit, the busiest frame of each screen and of
-// each transition, draw calls, texture memory and resident memory, and the
+// each transition, draw calls, texture memory beside the screen's pictures
+// decoded once, resident memory, and the
 // resident memory after many scene changes. Prints one tab-separated line per
 // figure ("figure<TAB>name<TAB>value"); bench/run takes medians over runs and
 // prints the table.
 //
-//     bench_screens [--assets DIR] [--changes N] [--callgrind] [--transitions-only]
+//     bench_screens [--assets DIR] [--changes N] [--parts] [--untuned-heap] [--callgrind]
+//                   [--transitions-only]
 //
+// --parts adds where the resident memory is after the tour and after the
+// changes (heap, anonymous mappings, each library), from /proc/self/smaps.
 // --callgrind: run under `valgrind --tool=callgrind --collect-atstart=no` with
 // LP_NUM_THREADS=0 (the rasteriser on the main thread); instructions are
 // counted only in each screen's steady frames and each transition's frames
 // with its pictures resident, one dump per figure, named after it.
+// --transitions-only skips the tour of the screens and the scene changes.
 #include <malloc.h>
+#include <sys/resource.h>
 #include <valgrind/callgrind.h>
 
+#include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -29,6 +37,7 @@
 #include "engine/runner/Director.h"
 #include "engine/runner/Transition.h"
 #include "platform/sdl/DesktopPlatform.h"
+#include "platform/sdl/HeapTuning.h"
 #include "scenes/common/Routes.h"
 #include "scenes/menus/LoadingScene.h"
 
@@ -49,8 +58,59 @@ double residentMiB() {
     return 0;
 }
 
+// Pages the process has touched for the first time (every thread): memory
+// newly taken from the system costs one each.
+long minorFaults() {
+    struct rusage usage {};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_minflt;
+}
+
 void put(const char* figure, const std::string& name, double value) {
     std::printf("%s\t%s\t%.3f\n", figure, name.c_str(), value);
+}
+
+// Where the resident memory is, from /proc/self/smaps: the malloc heap and
+// other anonymous mappings, and each file-backed mapping (the driver, LLVM,
+// the other libraries), in MiB. Printed as "rss_part<TAB>kind<TAB>MiB"
+// figures, one per kind, largest first.
+void putResidentParts(const char* figure) {
+    std::ifstream smaps("/proc/self/smaps");
+    std::string line, kind;
+    std::vector<std::pair<std::string, double>> parts;
+    auto add = [&](const std::string& k, double kib) {
+        for (auto& [name, v] : parts)
+            if (name == k) {
+                v += kib;
+                return;
+            }
+        parts.emplace_back(k, kib);
+    };
+    while (std::getline(smaps, line)) {
+        if (line.empty()) continue;
+        if (line.find('-') < line.find(' ') && std::isxdigit(static_cast<unsigned char>(line[0]))) {
+            // "start-end perms offset dev inode [path]"
+            std::size_t field = 0, i = 0;
+            for (; i < line.size() && field < 5; ++field) {
+                i = line.find(' ', i);
+                if (i == std::string::npos) break;
+                while (i < line.size() && line[i] == ' ') ++i;
+            }
+            const std::string path = i < line.size() ? line.substr(i) : "";
+            if (path.empty())
+                kind = "anonymous";
+            else if (path[0] == '[')
+                kind = path;
+            else
+                kind = path.substr(path.rfind('/') + 1);
+        } else if (line.rfind("Rss:", 0) == 0) {
+            add(kind, std::atof(line.c_str() + 4));
+        }
+    }
+    std::sort(parts.begin(), parts.end(),
+              [](const auto& a, const auto& b) { return a.second > b.second; });
+    for (const auto& [name, kib] : parts)
+        if (kib >= 512) put(figure, name, kib / 1024.0);
 }
 
 struct Bench {
@@ -87,6 +147,26 @@ class QuietLog final : public engine::LogSink {
     void system(engine::LogPriority, std::string_view, std::string_view) override {}
 };
 
+// The pictures the running screen holds, each decoded once (width x height x
+// 4 bytes): what its texture memory is measured against.
+std::uint64_t decodedBytes(engine::Director& director) {
+    std::uint64_t total = 0;
+    director.textureCache().forEach([&](const engine::Texture& t) {
+        if (t.valid())
+            total +=
+                static_cast<std::uint64_t>(t.width()) * static_cast<std::uint64_t>(t.height()) * 4;
+    });
+    return total;
+}
+
+// The malloc heap of every thread: the bytes in use and the bytes it holds
+// from the system, its large blocks (mapped one by one) included.
+void putHeap(const std::string& when) {
+    const struct mallinfo2 heap = mallinfo2();
+    put("heap_in_use_mib", when, static_cast<double>(heap.uordblks + heap.hblkhd) / (1 << 20));
+    put("heap_held_mib", when, static_cast<double>(heap.arena + heap.hblkhd) / (1 << 20));
+}
+
 struct Screen {
     routes::SceneId id;
     std::string name;
@@ -97,19 +177,25 @@ struct Screen {
 int main(int argc, char** argv) {
     std::string assets = "assets";
     int changes = 1000;
+    bool parts = false;
+    bool untunedHeap = false;
     bool callgrind = false;
     bool transitionsOnly = false;  // no tour of the screens, no scene changes after
     for (int i = 1; i < argc; ++i) {
-        if (!std::strcmp(argv[i], "--callgrind"))
-            callgrind = true;
-        else if (!std::strcmp(argv[i], "--transitions-only"))
-            transitionsOnly = true;
-        else if (i + 1 < argc && !std::strcmp(argv[i], "--assets"))
+        if (!std::strcmp(argv[i], "--parts")) parts = true;
+        if (!std::strcmp(argv[i], "--untuned-heap")) untunedHeap = true;
+        if (!std::strcmp(argv[i], "--callgrind")) callgrind = true;
+        if (!std::strcmp(argv[i], "--transitions-only")) transitionsOnly = true;
+        if (i + 1 >= argc) break;
+        if (!std::strcmp(argv[i], "--assets"))
             assets = argv[++i];
-        else if (i + 1 < argc && !std::strcmp(argv[i], "--changes"))
+        else if (!std::strcmp(argv[i], "--changes"))
             changes = std::atoi(argv[++i]);
     }
     if (callgrind || transitionsOnly) changes = 0;
+    // As the desktop program sets its heap up (--untuned-heap: the library's own
+    // settings, to measure what it changes).
+    if (!untunedHeap) sdl::tuneHeap();
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
     sdl::DesktopOptions options;
     options.offscreen = true;
@@ -128,6 +214,7 @@ int main(int argc, char** argv) {
         return code;
     }
     put("rss_before_title", "-", residentMiB());
+    if (parts) putResidentParts("rss_part_before_title");
     engine::Director director(platform->services());
     platform->attach(director);
     app.applicationDidFinishLaunching();
@@ -148,15 +235,21 @@ int main(int argc, char** argv) {
     for (int visit = 0; visit < (transitionsOnly ? 0 : 2); ++visit) {
         for (const Screen& s : screens) {
             show(s.id);
+            const long faults = minorFaults();
             const double first = b.frame();
+            const long firstFaults = minorFaults() - faults;
             const double busiest =
                 visit == 0 ? b.counted(kFrames, "busiest_frame " + s.name) : b.busiest(kFrames);
             if (visit == 0) {
                 put("first_frame_ms", s.name, first);
+                put("first_frame_page_faults", s.name, static_cast<double>(firstFaults));
                 put("busiest_frame_ms", s.name, busiest);  // after the first
                 put("draw_calls", s.name, platform->renderer().lastFrameStats().drawCalls);
-                put("texture_mib", s.name,
-                    static_cast<double>(platform->renderer().textureBytes()) / (1 << 20));
+                const auto texture = static_cast<double>(platform->renderer().textureBytes());
+                const auto decoded = static_cast<double>(decodedBytes(director));
+                put("texture_mib", s.name, texture / (1 << 20));
+                put("decoded_mib", s.name, decoded / (1 << 20));
+                put("texture_ratio", s.name, decoded > 0 ? texture / decoded : 0);
                 put("rss_mib", s.name, residentMiB());
             } else {
                 put("repeat_frame_ms", s.name, first);
@@ -164,6 +257,8 @@ int main(int argc, char** argv) {
         }
     }
     put("rss_after_tour", "-", residentMiB());
+    if (parts) putResidentParts("rss_part_after_tour");
+    putHeap("tour");
 
     // The game's transitions: the selection wipes into each room, a loading
     // screen cross-fades into the room it opens. Each is run twice: first as
@@ -201,19 +296,27 @@ int main(int argc, char** argv) {
         }
     }
 
-    const double before = residentMiB();
+    // The growth is counted between two moments on the same screen: after the
+    // first change that shows the screen the last change shows, and at the end.
+    double before = residentMiB();
+    const auto laps = screens.size();
     for (int i = 0; i < changes; ++i) {
-        show(screens[static_cast<std::size_t>(i) % screens.size()].id);
+        show(screens[static_cast<std::size_t>(i) % laps].id);
         b.frame();
+        if (static_cast<std::size_t>(i) == static_cast<std::size_t>(changes - 1) % laps) {
+            b.busiest(kFrames);  // settled, as at the end
+            before = residentMiB();
+            putHeap("first_lap");
+        }
     }
+    b.busiest(kFrames);  // a second on the last screen: what its change left behind is gone
     put("rss_after_changes", std::to_string(changes), residentMiB());
     put("rss_growth_pct", std::to_string(changes), (residentMiB() / before - 1.0) * 100.0);
     put("texture_mib_after_changes", std::to_string(changes),
         static_cast<double>(platform->renderer().textureBytes()) / (1 << 20));
     put("live_pictures_after_changes", std::to_string(changes),
         static_cast<double>(engine::Texture::liveCount()));
-    const struct mallinfo2 heap = mallinfo2();
-    put("heap_in_use_mib", std::to_string(changes), static_cast<double>(heap.uordblks) / (1 << 20));
-    put("heap_held_mib", std::to_string(changes), static_cast<double>(heap.arena) / (1 << 20));
+    if (parts) putResidentParts("rss_part_after_changes");
+    putHeap(std::to_string(changes));
     return 0;
 }

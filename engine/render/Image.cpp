@@ -118,10 +118,10 @@ bool chunksFitTheFile(const Bytes& data) {
 }
 }  // namespace
 
-std::optional<Image> decodePng(const Bytes& data, std::string* error) {
-    auto fail = [&](const char* why) -> std::optional<Image> {
+bool decodePngInto(const Bytes& data, Image& out, std::string* error) {
+    auto fail = [&](const char* why) {
         if (error) *error = why;
-        return std::nullopt;
+        return false;
     };
     const auto size = readPngSize(data);
     if (!size) return fail("not a PNG, or its dimensions are out of range");
@@ -134,7 +134,6 @@ std::optional<Image> decodePng(const Bytes& data, std::string* error) {
         return fail(image.message);
     }
     image.format = PNG_FORMAT_RGBA;
-    Image out;
     out.width = static_cast<int>(image.width);
     out.height = static_cast<int>(image.height);
     out.rgba.resize(PNG_IMAGE_SIZE(image));
@@ -142,8 +141,14 @@ std::optional<Image> decodePng(const Bytes& data, std::string* error) {
         std::string why = image.message;
         png_image_free(&image);
         if (error) *error = why;
-        return std::nullopt;
+        return false;
     }
+    return true;
+}
+
+std::optional<Image> decodePng(const Bytes& data, std::string* error) {
+    Image out;
+    if (!decodePngInto(data, out, error)) return std::nullopt;
     return out;
 }
 

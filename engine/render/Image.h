@@ -34,6 +34,9 @@ bool checkPng(const Bytes& data, std::string* error = nullptr);
 // Decodes a PNG (any colour type and depth) to RGBA8. Returns nullopt on a
 // damaged file or one with absurd dimensions; `error` then says why.
 std::optional<Image> decodePng(const Bytes& data, std::string* error = nullptr);
+// The same into `out`, whose pixel buffer's room is used when it is large
+// enough (memory given by another thread's heap, for one).
+bool decodePngInto(const Bytes& data, Image& out, std::string* error = nullptr);
 
 // A picture of one colour (straight alpha).
 Image solidImage(int width, int height, Color4B colour);

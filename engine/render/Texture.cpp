@@ -43,16 +43,21 @@ const Image* Texture::pixels() const {
     } else if (source_) {
         bytes = source_->read(path_);
     }
-    if (bytes) {
-        if (auto img = decodePng(*bytes)) {
-            if (img->width == width_ && img->height == height_) {
-                image_ = std::make_unique<Image>(std::move(*img));
-                return image_.get();
-            }
-        }
+    auto img = std::make_unique<Image>();
+    img->rgba = std::move(reserved_);
+    reserved_ = {};
+    if (bytes && decodePngInto(*bytes, *img) && img->width == width_ && img->height == height_) {
+        image_ = std::move(img);
+        return image_.get();
     }
     decodeFailed_ = true;
     return nullptr;
+}
+
+void Texture::reservePixels() const {
+    if (image_ || !valid() || decodeFailed_ || reserved_.capacity() != 0) return;
+    // Room only: the decoding thread writes (and so first touches) the pixels.
+    reserved_.reserve(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_) * 4);
 }
 
 TextureCache::TextureCache(const AssetSource* source, LogSink* log) : source_(source), log_(log) {}

@@ -37,6 +37,12 @@ class Texture final : public Object {
 
     // Decoded pixels (decoded on first use and kept); null for a placeholder.
     const Image* pixels() const;
+    // Makes room for the decoded pixels on the calling thread, so that
+    // pixels() called on another thread decodes into memory of this one's
+    // heap (which then also frees it).
+    void reservePixels() const;
+    // Whether the decoded pixels are held now (decoded and not dropped).
+    bool hasPixels() const { return image_ != nullptr; }
     // Drops the decoded pixels (a renderer that keeps its own copy may call this).
     void dropPixels() const { image_.reset(); }
 
@@ -52,6 +58,7 @@ class Texture final : public Object {
     const AssetSource* source_ = nullptr;
     mutable Bytes encoded_;
     mutable std::unique_ptr<Image> image_;
+    mutable std::vector<std::uint8_t> reserved_;  // room for the decoded pixels
     mutable bool decodeFailed_ = false;
 };
 

@@ -153,13 +153,15 @@ void Director::mainLoop(double dt) {
     applyPendingScene();
     if (!paused_) scheduler_.tick(lastDelta_);
     applyPendingScene();
+    // What the scene that left held, and nothing else does, goes before the
+    // new scene is first drawn (so its pictures never share pages with the
+    // new ones), and what this frame's released objects held goes after it.
+    const bool changed = changedScene_;
+    changedScene_ = false;
+    if (changed) releaseUnusedPictures();
     draw();
     AutoreleasePool::instance().drain();
-    // What the scene that left held, and nothing else does, goes now.
-    if (changedScene_) {
-        changedScene_ = false;
-        releaseUnusedPictures();
-    }
+    if (changed) releaseUnusedPictures();
     ++frames_;
 }
 

@@ -10,6 +10,7 @@
 #include "engine/runner/Application.h"
 #include "engine/runner/Director.h"
 #include "platform/gles/GlesRenderer.h"
+#include "platform/threads/WorkerPool.h"
 
 namespace androidglue {
 
@@ -70,6 +71,7 @@ class NativeGame {
     Backends backends_;
     engine::SilentAudio audio_;
     ApplicationFactory factory_;
+    threads::WorkerPool workers_;  // decodes a screen's new pictures; outlives the renderer
     std::unique_ptr<gles::GlesRenderer> renderer_;
     std::unique_ptr<engine::Director> director_;
     std::unique_ptr<engine::Application> app_;

@@ -3,18 +3,32 @@
 #include <algorithm>
 #include <cstring>
 #include <limits>
+#include <tuple>
 
 namespace gles {
 
 namespace {
 
+// c * a / 255 rounded to the nearest: (x + 127) / 255 for x = c * a, without
+// the division (exact for every x up to 255 * 255).
 std::uint8_t premultiply(std::uint8_t c, std::uint8_t a) {
-    return static_cast<std::uint8_t>((static_cast<unsigned>(c) * a + 127u) / 255u);
+    const unsigned x = static_cast<unsigned>(c) * a + 128u;
+    return static_cast<std::uint8_t>((x + (x >> 8)) >> 8);
 }
 
 void premultiplyRow(const std::uint8_t* in, std::uint8_t* out, int pixels) {
+    // A row of opaque pixels is its own premultiplied copy.
+    if (allOpaque(in, static_cast<std::size_t>(pixels))) {
+        std::memcpy(out, in, static_cast<std::size_t>(pixels) * 4);
+        return;
+    }
     for (int i = 0; i < pixels; ++i, in += 4, out += 4) {
         const std::uint8_t a = in[3];
+        if (a == 255) {
+            // Most pixels of most pictures are opaque: copied as they are.
+            std::memcpy(out, in, 4);
+            continue;
+        }
         out[0] = premultiply(in[0], a);
         out[1] = premultiply(in[1], a);
         out[2] = premultiply(in[2], a);
@@ -24,7 +38,8 @@ void premultiplyRow(const std::uint8_t* in, std::uint8_t* out, int pixels) {
 
 }  // namespace
 
-SkylinePacker::SkylinePacker(int width, int height) : width_(width), height_(height) {
+SkylinePacker::SkylinePacker(int width, int height, int step)
+    : width_(width), height_(height), step_(std::max(1, step)) {
     skyline_.push_back({0, 0, width});
 }
 
@@ -50,7 +65,12 @@ int SkylinePacker::fitAt(std::size_t i, int w, int h, std::uint64_t& waste) cons
 
 std::optional<PackedRect> SkylinePacker::insert(int w, int h) {
     if (w <= 0 || h <= 0 || w > width_ || h > height_) return std::nullopt;
+    const auto rounded = [&](int v) {
+        return static_cast<std::uint64_t>((v + step_ - 1) / step_) *
+               static_cast<std::uint64_t>(step_);
+    };
     std::size_t best = skyline_.size();
+    std::uint64_t bestBox = std::numeric_limits<std::uint64_t>::max();
     int bestBottom = std::numeric_limits<int>::max();
     int bestTop = 0;
     std::uint64_t bestWaste = std::numeric_limits<std::uint64_t>::max();
@@ -58,9 +78,13 @@ std::optional<PackedRect> SkylinePacker::insert(int w, int h) {
         std::uint64_t waste = 0;
         const int top = fitAt(i, w, h, waste);
         if (top < 0) continue;
-        if (top + h < bestBottom || (top + h == bestBottom && waste < bestWaste)) {
+        const std::uint64_t box =
+            rounded(std::max(extentW_, skyline_[i].x + w)) * rounded(std::max(extentH_, top + h));
+        const int bottom = top + h;
+        if (std::tie(box, bottom, waste) < std::tie(bestBox, bestBottom, bestWaste)) {
             best = i;
-            bestBottom = top + h;
+            bestBox = box;
+            bestBottom = bottom;
             bestTop = top;
             bestWaste = waste;
         }
@@ -69,6 +93,8 @@ std::optional<PackedRect> SkylinePacker::insert(int w, int h) {
     const PackedRect r{skyline_[best].x, bestTop};
     place(best, r.x, r.y, w, h);
     used_ += static_cast<std::uint64_t>(w) * static_cast<std::uint64_t>(h);
+    extentW_ = std::max(extentW_, r.x + w);
+    extentH_ = std::max(extentH_, r.y + h);
     return r;
 }
 
@@ -97,6 +123,25 @@ void SkylinePacker::place(std::size_t i, int x, int y, int w, int h) {
             ++j;
         }
     }
+}
+
+bool allOpaque(const std::uint8_t* rgba, std::size_t pixels) {
+    // Eight pixels at a time: the AND of their words holds the AND of their
+    // alpha bytes in byte 3, whatever the byte order.
+    auto alphaOf = [](std::uint32_t word) {
+        std::uint8_t bytes[4];
+        std::memcpy(bytes, &word, 4);
+        return bytes[3];
+    };
+    std::size_t i = 0;
+    for (; i + 8 <= pixels; i += 8) {
+        std::uint32_t w[8];
+        std::memcpy(w, rgba + i * 4, sizeof w);
+        if (alphaOf(w[0] & w[1] & w[2] & w[3] & w[4] & w[5] & w[6] & w[7]) != 255) return false;
+    }
+    for (; i < pixels; ++i)
+        if (rgba[i * 4 + 3] != 255) return false;
+    return true;
 }
 
 std::vector<std::uint8_t> premultiplied(const engine::Image& src) {

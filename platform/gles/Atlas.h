@@ -13,12 +13,14 @@ struct PackedRect {
     int y = 0;
 };
 
-// Places rectangles on a fixed-size page with the skyline bottom-left rule:
-// each rectangle goes where its bottom edge ends lowest (rows grow downwards
-// from the top of the page), ties broken by the least wasted area below it.
+// Places rectangles on a fixed-size page along a skyline (rows grow downwards
+// from the top of the page). Each rectangle goes where the box round
+// everything placed so far (its sides rounded up to `step`) grows least, so a
+// texture that covers only that box stays small; ties go to the place where
+// the rectangle's bottom edge ends lowest, then to the least wasted area below it.
 class SkylinePacker {
   public:
-    SkylinePacker(int width, int height);
+    SkylinePacker(int width, int height, int step = 1);
 
     // The top-left corner of a free w x h area, or nullopt when the page has none.
     std::optional<PackedRect> insert(int w, int h);
@@ -27,6 +29,9 @@ class SkylinePacker {
     int height() const { return height_; }
     // Area handed out so far, in pixels.
     std::uint64_t usedArea() const { return used_; }
+    // The box round every rectangle placed so far (from the top-left corner).
+    int extentWidth() const { return extentW_; }
+    int extentHeight() const { return extentH_; }
 
   private:
     struct Segment {
@@ -39,6 +44,9 @@ class SkylinePacker {
 
     int width_;
     int height_;
+    int step_;
+    int extentW_ = 0;
+    int extentH_ = 0;
     std::vector<Segment> skyline_;
     std::uint64_t used_ = 0;
 };
@@ -49,6 +57,9 @@ class SkylinePacker {
 // picture's edge never reads a neighbour.
 void blitPremultipliedWithBorder(std::vector<std::uint8_t>& page, int pageWidth, int pageHeight,
                                  const engine::Image& src, int x, int y, int border);
+
+// Whether every one of `pixels` RGBA8 pixels has full alpha.
+bool allOpaque(const std::uint8_t* rgba, std::size_t pixels);
 
 // Premultiplies one straight-alpha RGBA8 picture.
 std::vector<std::uint8_t> premultiplied(const engine::Image& src);

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/render/Texture.h"
 #include "platform/gles/FramePlan.h"
 #include "platform/gles/GlLog.h"
 #include "platform/gles/GroupSurfaces.h"
@@ -29,6 +30,14 @@ GlesRenderer::GlesRenderer(engine::LogSink* log, Options options)
 }
 
 GlesRenderer::~GlesRenderer() {
+    // Decoding tasks still under way use the list of new pictures.
+    if (decoding_) {
+        try {
+            tasks_->wait();
+        } catch (...) {
+            // A picture that failed to decode matters no more.
+        }
+    }
     // Nothing was made in a context, or the objects died with it.
     if (!pipeline_->ready()) return;
     textures_->deleteGlObjects();
@@ -57,6 +66,7 @@ void GlesRenderer::setFramebufferSize(int width, int height) {
 void GlesRenderer::render(const engine::DrawList& list, engine::Size designSize) {
     stats_ = {};
     draw(list, designSize, true, stats_);
+    surfaces_->endFrame();
     stats_.textureBytes = textureBytes();
 }
 
@@ -68,13 +78,51 @@ void GlesRenderer::renderOverlay(const engine::DrawList& list, engine::Size desi
 void GlesRenderer::draw(const engine::DrawList& list, engine::Size design, bool clear,
                         engine::RenderStats& stats) {
     if (design.width <= 0 || design.height <= 0) return;
+    // The new pictures decode on the platform's threads while this one makes
+    // the shaders (the first frame) and packs pages again.
+    startDecoding(list, design);
     if (!pipeline_->ready()) createGlObjects();
     textures_->repackReleased();
+    finishDecoding();
     plan_->setPixelScale(static_cast<float>(fbWidth_) / design.width,
                          static_cast<float>(fbHeight_) / design.height);
     plan_->build(list, design, *textures_);
     if (textures_->takeLayoutChanged()) plan_->build(list, design, *textures_);
     execute(design, clear, stats);
+}
+
+void GlesRenderer::startDecoding(const engine::DrawList& list, engine::Size design) {
+    // Without a runner each picture is decoded when the plan places it, and
+    // its decoded pixels go as soon as they are copied.
+    if (!tasks_) return;
+    const auto& quads = list.quads();
+    const bool anyNew = std::any_of(quads.begin(), quads.end(), [this](const engine::Quad& q) {
+        return q.texture && q.texture->valid() && !textures_->holds(*q.texture);
+    });
+    if (!anyNew) return;
+    // A first plan names the pictures the frame places (off-screen and
+    // clipped-away quads place none), so nothing is decoded that is not drawn.
+    newPictures_.clear();
+    textures_->collectNewPictures(&newPictures_);
+    plan_->build(list, design, *textures_);
+    textures_->collectNewPictures(nullptr);
+    std::sort(newPictures_.begin(), newPictures_.end());
+    newPictures_.erase(std::unique(newPictures_.begin(), newPictures_.end()), newPictures_.end());
+    // A single picture is decoded when the plan places it.
+    if (newPictures_.size() < 2) return;
+    // The decoded pixels come from this thread's heap, which frees them once
+    // the store has its copy: no worker thread's heap keeps freed memory.
+    for (const engine::Texture* t : newPictures_) t->reservePixels();
+    // Each task decodes one picture of its own (kept in the picture until the
+    // store copies it), so the result is the same whatever runs them.
+    tasks_->start(newPictures_.size(), [this](std::size_t i) { newPictures_[i]->pixels(); });
+    decoding_ = true;
+}
+
+void GlesRenderer::finishDecoding() {
+    if (!decoding_) return;
+    decoding_ = false;
+    tasks_->wait();
 }
 
 void GlesRenderer::execute(engine::Size design, bool clear, engine::RenderStats& stats) {

@@ -3,7 +3,9 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <vector>
 
+#include "engine/core/Tasks.h"
 #include "engine/render/DrawList.h"
 #include "engine/render/Image.h"
 
@@ -58,6 +60,11 @@ class GlesRenderer final : public engine::Renderer {
     // something opaque over the whole surface after the frame (a full-screen
     // ad), so the frame's own quads need not be drawn.
     void setCoveredQuery(std::function<bool()> covered) { covered_ = std::move(covered); }
+    // The pictures a frame shows for the first time are decoded as one batch
+    // of these tasks before the frame is planned (several at once on a
+    // platform's worker threads); without, each is decoded when it is placed.
+    // The runner outlives the renderer.
+    void setTaskRunner(engine::TaskRunner* tasks) { tasks_ = tasks; }
     // Draws the list over what is on the surface now (platform overlays); these
     // draws are not counted in lastFrameStats().
     void renderOverlay(const engine::DrawList& list, engine::Size designSize);
@@ -84,6 +91,8 @@ class GlesRenderer final : public engine::Renderer {
               engine::RenderStats& stats);
     void execute(engine::Size design, bool clear, engine::RenderStats& stats);
     void reportGlError();
+    void startDecoding(const engine::DrawList& list, engine::Size design);
+    void finishDecoding();
 
     engine::LogSink* log_;
     std::unique_ptr<TextureStore> textures_;
@@ -96,6 +105,9 @@ class GlesRenderer final : public engine::Renderer {
     int screenFramebuffer_ = 0;
     bool loggedGlError_ = false;
     std::function<bool()> covered_;
+    engine::TaskRunner* tasks_ = nullptr;
+    std::vector<const engine::Texture*> newPictures_;
+    bool decoding_ = false;  // a batch decoding newPictures_ is under way
 };
 
 // The pixels of a framebuffer of the current context (0: the surface's own),

@@ -14,6 +14,7 @@ void GroupSurfaces::release(Surface& s) {
 const GroupSurfaces::Surface& GroupSurfaces::at(std::size_t depth, int width, int height) {
     if (surfaces_.size() <= depth) surfaces_.resize(depth + 1);
     Surface& s = surfaces_[depth];
+    s.used = true;
     if (s.texture && (s.width != width || s.height != height)) release(s);
     if (s.texture || s.broken) return s;
     s.width = width;
@@ -34,6 +35,14 @@ const GroupSurfaces::Surface& GroupSurfaces::at(std::size_t depth, int width, in
         }
     }
     return s;
+}
+
+void GroupSurfaces::endFrame() {
+    for (auto& s : surfaces_) {
+        s.idleFrames = s.used ? 0 : s.idleFrames + 1;
+        s.used = false;
+        if (s.texture && s.idleFrames > kKeepIdleFrames) release(s);
+    }
 }
 
 void GroupSurfaces::forgetGlObjects() {

@@ -14,7 +14,8 @@ namespace gles {
 // The offscreen framebuffers that layer groups are drawn into, one per depth
 // of nesting, each the size of the screen. Where the driver cannot make one,
 // the group draws straight into its parent (without its fade), and that is
-// said once.
+// said once. Surfaces that no group has used for a while are deleted (a screen
+// with no fading group holds none).
 class GroupSurfaces {
   public:
     struct Surface {
@@ -23,7 +24,12 @@ class GroupSurfaces {
         int width = 0;
         int height = 0;
         bool broken = false;
+        bool used = false;   // a group drew into it this frame
+        int idleFrames = 0;  // frames since a group last drew into it
     };
+    // A surface no group has drawn into for this many frames (a second at 60
+    // frames a second) is deleted, and made again when next needed.
+    static constexpr int kKeepIdleFrames = 60;
 
     explicit GroupSurfaces(engine::LogSink* log) : log_(log) {}
     GroupSurfaces(const GroupSurfaces&) = delete;
@@ -32,6 +38,9 @@ class GroupSurfaces {
     // The surface for a group at this depth, made (or remade at a new size)
     // as needed; `broken` when it cannot be drawn into.
     const Surface& at(std::size_t depth, int width, int height);
+
+    // One frame is over: deletes the surfaces idle for longer than kKeepIdleFrames.
+    void endFrame();
 
     // The context is gone: surfaces are made again when next needed.
     void forgetGlObjects();

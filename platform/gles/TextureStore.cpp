@@ -21,10 +21,8 @@ void solidColourCentre(TextureStore::Entry& e) {
 
 bool opaqueRow(const engine::Image& image, int row) {
     const std::size_t stride = static_cast<std::size_t>(image.width) * 4;
-    const std::uint8_t* p = image.rgba.data() + static_cast<std::size_t>(row) * stride;
-    for (std::size_t i = 3; i < stride; i += 4)
-        if (p[i] != 255) return false;
-    return true;
+    return gles::allOpaque(image.rgba.data() + static_cast<std::size_t>(row) * stride,
+                           static_cast<std::size_t>(image.width));
 }
 
 // The entry's opacity: whole, and in rows from the top and from the bottom.
@@ -60,11 +58,12 @@ void TextureStore::setMaxTextureSize(int maxTextureSize) {
 
 void TextureStore::upload(GpuTexture& t) {
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-    if (t.id == 0 || t.madeHeight != t.height) {
+    if (t.id == 0 || t.madeWidth != t.width || t.madeHeight != t.height) {
         // New, or a page that grew: made again at its size, with every picture on it.
         if (t.id == 0) glGenTextures(1, &t.id);
         glBindTexture(GL_TEXTURE_2D, t.id);
         setSampling(GL_LINEAR);
+        t.madeWidth = t.width;
         t.madeHeight = t.height;
         const bool whole = !t.packer && t.pieces.size() == 1;
         glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, t.width, t.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
@@ -87,7 +86,8 @@ void TextureStore::uploadPending() {
         doomed_.clear();
     }
     for (auto& t : textures_)
-        if (t.width > 0 && (t.id == 0 || t.madeHeight != t.height || t.sent < t.pieces.size()))
+        if (t.width > 0 && (t.id == 0 || t.madeWidth != t.width || t.madeHeight != t.height ||
+                            t.sent < t.pieces.size()))
             upload(t);
 }
 
@@ -96,7 +96,7 @@ void TextureStore::forgetGlObjects() {
     for (auto& t : textures_) {
         t.id = 0;
         t.sent = 0;
-        t.madeHeight = 0;
+        t.madeWidth = t.madeHeight = 0;
     }
 }
 
@@ -107,21 +107,21 @@ void TextureStore::deleteGlObjects() {
     forgetGlObjects();
 }
 
-// A page's texture is only as tall as its pictures need, in powers of two (so
-// that a picture's UVs scale exactly when it grows) up to the full page.
-void TextureStore::growPage(int page, int bottom) {
+// A page's texture covers only the box round its pictures, its sides in
+// steps of kPageStep pixels up to the full page. When it grows, the UVs of
+// the pictures already on it are worked out again from their pixel positions.
+void TextureStore::growPage(int page) {
     GpuTexture& t = textures_[static_cast<std::size_t>(page)];
-    if (bottom <= t.height) return;
-    int height = std::min(kMinPageHeight, pageSize_);
-    while (height < bottom && height < pageSize_) height *= 2;
-    height = std::min(height, pageSize_);
-    const float scale = static_cast<float>(t.height) / static_cast<float>(height);
-    for (Entry& e : entries_) {
-        if (e.texture != page) continue;
-        e.v0 *= scale;
-        e.sv *= scale;
-    }
+    const auto rounded = [&](int v) {
+        return std::min((v + kPageStep - 1) / kPageStep * kPageStep, pageSize_);
+    };
+    const int width = std::max(t.width, rounded(t.packer->extentWidth()));
+    const int height = std::max(t.height, rounded(t.packer->extentHeight()));
+    if (width == t.width && height == t.height) return;
+    t.width = width;
     t.height = height;
+    for (std::size_t i = 0; i < t.pieces.size(); ++i)
+        if (t.pieces[i].entry >= 0) pointEntryAt(page, i);
     layoutChanged_ = true;
 }
 
@@ -133,9 +133,10 @@ bool TextureStore::takeLayoutChanged() {
 
 int TextureStore::newPage() {
     GpuTexture page;
-    page.width = pageSize_;
+    // Grows to hold its pictures (width 0 marks a free slot).
+    page.width = std::min(kPageStep, pageSize_);
     page.height = 0;
-    page.packer = std::make_unique<SkylinePacker>(pageSize_, pageSize_);
+    page.packer = std::make_unique<SkylinePacker>(pageSize_, pageSize_, kPageStep);
     // The slot of a texture whose pictures were all released is taken again.
     for (std::size_t i = 0; i < textures_.size(); ++i) {
         if (textures_[i].width == 0) {
@@ -169,9 +170,10 @@ void TextureStore::release(const engine::Texture& texture) {
         t = GpuTexture{};
         return;
     }
-    // A page whose pictures are mostly gone is packed again before the next frame.
+    // A page that lost a quarter of its pictures' area is packed again before the
+    // next frame.
     t.releasedArea += static_cast<std::uint64_t>(p.width) * static_cast<std::uint64_t>(p.height);
-    if (t.packer && t.releasedArea * 2 > t.packer->usedArea() &&
+    if (t.packer && t.releasedArea * 4 > t.packer->usedArea() &&
         std::find(toRepack_.begin(), toRepack_.end(), page) == toRepack_.end())
         toRepack_.push_back(page);
 }
@@ -203,8 +205,8 @@ void TextureStore::repack(int page) {
     // Tallest first packs tightest.
     std::stable_sort(live.begin(), live.end(),
                      [](const Piece& a, const Piece& b) { return a.height > b.height; });
-    auto packer = std::make_unique<SkylinePacker>(t.width, t.width);
-    int bottom = 0;
+    const int side = t.packer->width();
+    auto packer = std::make_unique<SkylinePacker>(side, side, kPageStep);
     std::vector<PackedRect> at;
     for (const Piece& p : live) {
         const auto r = packer->insert(p.width, p.height);
@@ -216,7 +218,6 @@ void TextureStore::repack(int page) {
             return;
         }
         at.push_back(*r);
-        bottom = std::max(bottom, r->y + p.height);
     }
     for (std::size_t i = 0; i < live.size(); ++i) {
         live[i].x = at[i].x;
@@ -225,10 +226,11 @@ void TextureStore::repack(int page) {
     t.pieces = std::move(live);
     t.packer = std::move(packer);
     t.releasedArea = 0;
+    t.width = std::min(kPageStep, pageSize_);
     t.height = 0;
-    growPage(page, bottom);
-    // Made again at its new height, with every picture sent again.
-    t.madeHeight = -1;
+    growPage(page);
+    // Made again at its new size, with every picture sent again.
+    t.madeWidth = t.madeHeight = -1;
     t.sent = 0;
     for (std::size_t i = 0; i < t.pieces.size(); ++i) pointEntryAt(page, i);
 }
@@ -260,7 +262,7 @@ TextureStore::Entry TextureStore::placeOnPage(const engine::Image& image) {
     piece.pixels.resize(static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4);
     blitPremultipliedWithBorder(piece.pixels, w, h, image, b, b, b);
     t.pieces.push_back(std::move(piece));
-    growPage(page, at->y + h);
+    growPage(page);
     ++t.live;
     Entry e;
     e.texture = page;
@@ -307,6 +309,11 @@ TextureStore::Entry TextureStore::makeEntry(const engine::Texture& texture) {
     return e;
 }
 
+bool TextureStore::holds(const engine::Texture& texture) const {
+    const std::uint64_t slot = texture.rendererSlot;
+    return (slot >> 32) == id_ && (slot & 0xffffffffu) != 0;
+}
+
 const TextureStore::Entry& TextureStore::resolve(const engine::Texture* texture) {
     if (!texture) {
         if (whiteEntry_ < 0) {
@@ -326,6 +333,12 @@ const TextureStore::Entry& TextureStore::resolve(const engine::Texture* texture)
     }
     const std::uint64_t slot = texture->rendererSlot;
     if ((slot >> 32) == id_ && (slot & 0xffffffffu) != 0) return entries_[(slot & 0xffffffffu) - 1];
+    if (collecting_ && texture->valid()) {
+        // Named only: it is decoded and placed when the frame is planned for real.
+        collecting_->push_back(texture);
+        static const Entry kNothing;
+        return kNothing;
+    }
     std::size_t index = entries_.size();
     if (!freeEntries_.empty()) {
         index = freeEntries_.back();

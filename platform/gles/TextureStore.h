@@ -20,14 +20,16 @@ namespace gles {
 // Where the renderer's pictures live on the GPU. Each picture is decoded
 // once, premultiplied and packed into an atlas page (with a border of
 // repeated edge pixels) or, when it is too large for a page, given a texture
-// of its own. A page is made on the GPU without pixels of its own, only as
-// tall as its pictures need (growing as more are placed); only the
-// rectangles of the pictures placed on it are sent, each once. Every picture
-// keeps its premultiplied CPU copy (its rectangle, not the whole page), so
-// after a context loss all of them are sent again without asking the engine
-// for pixels; a picture's own decoded pixels are let go once copied. A
-// released picture's copy goes at once; its atlas space comes back when every
-// picture on its page has been released, and the page with it.
+// of its own. A page is made on the GPU without pixels of its own, covering
+// only the box round its pictures (its sides in steps of 32 pixels, growing
+// as more are placed); only the rectangles of the pictures placed on it are
+// sent, each once. Every picture keeps its premultiplied CPU copy (its
+// rectangle, not the whole page), so after a context loss, a repack or a page
+// that grew, all of them are sent again without asking the engine for pixels;
+// a picture's own decoded pixels are let go once copied. A released picture's
+// copy goes at once; a page that lost a quarter of its
+// pictures' area is packed again (and made only as large as what is left
+// needs), and a page with nothing left goes.
 class TextureStore {
   public:
     // Where one picture lives: a texture and the mapping of the picture's own
@@ -52,6 +54,14 @@ class TextureStore {
     // The entry of a picture (nullptr: the solid white square that untextured
     // quads sample), placing the picture the first time it is asked for.
     const Entry& resolve(const engine::Texture* texture);
+    // Whether the picture has been placed here (resolve() will not decode it).
+    bool holds(const engine::Texture& texture) const;
+    // While set, resolve() places no new picture: it adds the picture to
+    // `pictures` and gives an entry that draws nothing, so a frame planned
+    // meanwhile names the pictures it would place (null: placing again).
+    void collectNewPictures(std::vector<const engine::Texture*>* pictures) {
+        collecting_ = pictures;
+    }
 
     // Sends what changed since the last call to the GPU: a texture the first
     // time (or after a context loss) with every picture on it, afterwards only
@@ -92,17 +102,18 @@ class TextureStore {
         std::vector<Piece> pieces;              // an own texture: one piece, the whole of it
         std::unique_ptr<SkylinePacker> packer;  // atlas pages only
         std::size_t sent = 0;                   // pieces already on the GPU
-        int madeHeight = 0;                     // the height the GL texture was made at
-        int live = 0;                           // pictures on it not released
-        std::uint64_t releasedArea = 0;         // of pictures released since it was packed
+        int madeWidth = 0;                      // the size the GL texture was made at
+        int madeHeight = 0;
+        int live = 0;                    // pictures on it not released
+        std::uint64_t releasedArea = 0;  // of pictures released since it was packed
     };
-    static constexpr int kMinPageHeight = 256;
+    static constexpr int kPageStep = 32;
 
     Entry place(const engine::Image& image, const std::string& name);
     Entry placeOnPage(const engine::Image& image);
     Entry makeEntry(const engine::Texture& texture);
     int newPage();
-    void growPage(int page, int bottom);
+    void growPage(int page);
     void repack(int page);
     void pointEntryAt(int page, std::size_t piece);
     static void upload(GpuTexture& t);
@@ -120,6 +131,7 @@ class TextureStore {
     std::vector<int> toRepack_;
     int whiteEntry_ = -1;
     bool layoutChanged_ = false;
+    std::vector<const engine::Texture*>* collecting_ = nullptr;
 };
 
 // Linear or nearest sampling, clamped at the edges, for the bound texture.

@@ -20,6 +20,7 @@ Runner::Runner(const Options& options) : options_(options) {
     auto* view = engine::GLView::create("headless", options_.screen);
     view->setDesignResolutionSize(960, 640, engine::ResolutionPolicy::ExactFit);
     director_->setOpenGLView(view);
+    if (options_.directorReady) options_.directorReady(*director_);
 }
 
 Runner::~Runner() {
@@ -35,8 +36,15 @@ void Runner::run(engine::Scene* scene) {
 }
 
 void Runner::frames(int n) {
-    for (int i = 0; i < n; ++i) {
-        director_->mainLoop(options_.frameDelta);
+    for (int i = 0; i < n && !stopped_; ++i) {
+        if (options_.frameStep) {
+            if (!options_.frameStep(options_.frameDelta)) {
+                stopped_ = true;
+                break;
+            }
+        } else {
+            director_->mainLoop(options_.frameDelta);
+        }
         if (afterFrame_) afterFrame_();
     }
 }

@@ -31,6 +31,14 @@ class Runner {
         std::function<void(engine::TouchPhase, int id, engine::Vec2 screen)> touchSink;
         // Read instead of `assetRoot` when set (a source the caller keeps alive).
         const engine::AssetSource* assets = nullptr;
+        // Optional: called once the engine and its view are made, before
+        // anything runs (a platform that drives this engine attaches here).
+        std::function<void(engine::Director&)> directorReady;
+        // Optional: runs one frame of `frameDelta` seconds instead of the
+        // engine's own frame (a platform that draws, shows and times it);
+        // false when the platform can run no more frames (its window was
+        // closed), after which the runner advances no further.
+        std::function<bool(double dt)> frameStep;
     };
     Runner();
     explicit Runner(const Options& options);
@@ -79,6 +87,9 @@ class Runner {
     void background();
     void foreground();
 
+    // True once the platform's frame step has said it can run no more.
+    bool stopped() const { return stopped_; }
+
   private:
     void touch(engine::TouchPhase phase, float x, float y, int id);
     Options options_;
@@ -90,6 +101,7 @@ class Runner {
     std::unique_ptr<engine::Director> director_;
     std::function<void()> afterFrame_;
     script::ScriptRecorder* recorder_ = nullptr;
+    bool stopped_ = false;
 };
 
 }  // namespace headless

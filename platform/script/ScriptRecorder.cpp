@@ -49,4 +49,12 @@ void ScriptRecorder::foreground(std::uint64_t frame) {
     line(frame, "foreground");
 }
 
+void ScriptRecorder::hostAnswer(std::string_view method, bool answer, std::uint64_t frame) {
+    line(frame, "host answer " + std::string(method) + (answer ? " true" : " false"));
+}
+
+void ScriptRecorder::hostMissing(std::string_view method, std::uint64_t frame) {
+    line(frame, "host missing " + std::string(method));
+}
+
 }  // namespace script

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <ostream>
+#include <string_view>
 
 #include "engine/core/Math.h"
 #include "engine/input/EventDispatcher.h"
@@ -22,6 +23,12 @@ class ScriptRecorder {
     void keyReleased(engine::KeyCode code, std::uint64_t frame);
     void background(std::uint64_t frame);
     void foreground(std::uint64_t frame);
+    // The host's boolean answers and missing methods, so that a replay hears
+    // what the recorded session heard ("host answer METHOD true|false",
+    // "host missing METHOD"); the caller writes an answer when it changes
+    // (a replay's host answers false until told otherwise).
+    void hostAnswer(std::string_view method, bool answer, std::uint64_t frame);
+    void hostMissing(std::string_view method, std::uint64_t frame);
 
   private:
     void line(std::uint64_t frame, const std::string& text);

@@ -101,7 +101,9 @@ bool DesktopHost::callStaticVoidWithString(std::string_view className, std::stri
 std::optional<bool> DesktopHost::callStaticBool(std::string_view className, std::string_view method,
                                                 std::string_view signature) {
     if (!found(className, method, signature, Kind::Bool)) return std::nullopt;
-    return adClosed();
+    const bool answer = adClosed();
+    if (hooks_.answered) hooks_.answered(method, answer);
+    return answer;
 }
 
 void DesktopHost::requestAd() {

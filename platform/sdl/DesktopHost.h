@@ -46,6 +46,8 @@ class DesktopHost final : public engine::HostBridge {
         std::function<bool()> confirmQuit;                // the quit dialogue; true: quit
         std::function<void()> quit;                       // ends the app
         std::function<bool(const std::string&)> openUrl;  // the system browser
+        // Told each answer a boolean method gives (a recording keeps them).
+        std::function<void(std::string_view method, bool answer)> answered;
     };
 
     DesktopHost(Options options, Hooks hooks, engine::LogSink* log);

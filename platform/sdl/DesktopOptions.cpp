@@ -86,6 +86,9 @@ std::vector<CLI::Option*> addDesktopSwitches(CLI::App& app, DesktopOptions& o) {
                         ->check(cmdline::wholeNumber(1, INT_MAX)));
     file("--screenshot", o.screenshot, "write the last frame drawn to FILE as PNG");
     file("--record", o.recordFile, "write the mouse and key input as a headless-player script");
+    file("--frame-times", o.frameTimesFile,
+         "write one line per frame drawn to FILE: frame, scene, transition, milliseconds (each "
+         "frame finished with glFinish)");
     added.push_back(
         app.add_option(
                "--missing", o.missingMethods,

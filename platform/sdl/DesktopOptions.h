@@ -26,6 +26,7 @@ struct DesktopOptions {
     std::optional<std::uint64_t> seed;  // --seed N (default: fixed offscreen, else the clock)
     bool vsync = true;                  // --no-vsync
     std::string recordFile;             // --record FILE: the input as a headless-player script
+    std::string frameTimesFile;         // --frame-times FILE: one line per frame drawn
 };
 
 // Adds the desktop window's own switches to `app`, under one heading, filling

@@ -2,14 +2,18 @@
 
 #include "platform/script/ScriptRecorder.h"
 
+#include <GLES2/gl2.h>
 #include <SDL2/SDL.h>
 
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <ostream>
 
+#include "engine/runner/Transition.h"
 #include "engine/scene/Node.h"
+#include "platform/sdl/GlDrivers.h"
 
 namespace sdl {
 
@@ -26,6 +30,26 @@ double realSeconds() {
 std::string noDisplayMessage(const std::string& detail) {
     return "no display found (" + detail + "): run `" + std::string(kProgram) +
            " --headless` instead, or `" + kProgram + " --offscreen` to draw without a window";
+}
+
+// A scene's class; a transition's is its incoming scene's.
+std::string sceneClass(const engine::Scene* scene) {
+    if (auto* t = dynamic_cast<const engine::TransitionScene*>(scene)) scene = t->incoming();
+    return scene ? scene->layerClassName() : "none";
+}
+
+// What still reaches a replay from the window: closing it, its size, the overlay key.
+bool reachesScriptedRun(const SDL_Event& e) {
+    switch (e.type) {
+        case SDL_QUIT:
+            return true;
+        case SDL_WINDOWEVENT:
+            return e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED;
+        case SDL_KEYDOWN:
+            return e.key.keysym.sym == SDLK_F3;
+        default:
+            return false;
+    }
 }
 
 }  // namespace
@@ -51,6 +75,16 @@ std::unique_ptr<DesktopPlatform> DesktopPlatform::create(const DesktopOptions& o
     config.offscreen = options.offscreen;
     config.vsync = options.vsync;
     config.attrs = attrs;
+    const std::string assetRoot = options.assetRoot.empty() ? "assets" : options.assetRoot;
+    std::error_code ec;
+    if (!std::filesystem::is_directory(assetRoot, ec))
+        p->info("assets folder not found: \"" + assetRoot +
+                "\" (pictures and sounds will be missing)");
+    p->assets_ = std::make_unique<engine::DirectoryAssets>(assetRoot);
+    // Audio first: where there is no device, stopping SDL's audio again runs
+    // on a thread of its own while the window and the first frame are made.
+    p->audio_ = std::make_unique<SdlMixerAudio>(p->assets_.get(), p->log_);
+
     WindowError why = WindowError::None;
     std::string message;
     p->window_ = GlWindow::create(config, &why, &message);
@@ -59,15 +93,12 @@ std::unique_ptr<DesktopPlatform> DesktopPlatform::create(const DesktopOptions& o
         if (exitCode) *exitCode = kExitCannotStart;
         return nullptr;
     }
+    // A run that stops before its first frame (a file it cannot write) still
+    // leaves the driver's lifelong allocations traceable to it.
+    keepGlDriversLoaded();
 
-    const std::string assetRoot = options.assetRoot.empty() ? "assets" : options.assetRoot;
-    std::error_code ec;
-    if (!std::filesystem::is_directory(assetRoot, ec))
-        p->info("assets folder not found: \"" + assetRoot +
-                "\" (pictures and sounds will be missing)");
-    p->assets_ = std::make_unique<engine::DirectoryAssets>(assetRoot);
     p->renderer_ = std::make_unique<gles::GlesRenderer>(p->log_);
-    p->audio_ = std::make_unique<SdlMixerAudio>(p->assets_.get(), p->log_);
+    p->renderer_->setTaskRunner(&p->workers_);
 
     DesktopHost::Options hostOptions;
     hostOptions.missing.insert(options.missingMethods.begin(), options.missingMethods.end());
@@ -78,6 +109,9 @@ std::unique_ptr<DesktopPlatform> DesktopPlatform::create(const DesktopOptions& o
     hooks.confirmQuit = [self] { return self->confirmQuit(); };
     hooks.quit = [self] { self->requestQuit(); };
     hooks.openUrl = [self](const std::string& url) { return self->openUrl(url); };
+    hooks.answered = [self](std::string_view method, bool answer) {
+        self->hostAnswered(method, answer);
+    };
     p->host_ = std::make_unique<DesktopHost>(std::move(hostOptions), std::move(hooks), p->log_);
 
     p->startSeconds_ = realSeconds();
@@ -117,6 +151,23 @@ engine::Services DesktopPlatform::services() {
     return s;
 }
 
+void DesktopPlatform::setRecorder(script::ScriptRecorder* recorder) {
+    recorder_ = recorder;
+    recordedAnswers_.clear();
+    if (!recorder_) return;
+    const std::uint64_t frame = director_ ? director_->frameCount() : 0;
+    for (const std::string& method : options_.missingMethods) recorder_->hostMissing(method, frame);
+}
+
+void DesktopPlatform::hostAnswered(std::string_view method, bool answer) {
+    if (!recorder_ || !director_) return;
+    const auto it = recordedAnswers_.try_emplace(std::string(method), false).first;
+    if (it->second == answer) return;
+    it->second = answer;
+    // Asked during a frame: the replay sets the answer before running it.
+    recorder_->hostAnswer(method, answer, director_->frameCount());
+}
+
 void DesktopPlatform::attach(engine::Director& director) {
     director_ = &director;
     syncSurface();
@@ -129,7 +180,7 @@ void DesktopPlatform::setLifecycle(std::function<void()> enteredBackground,
 }
 
 double DesktopPlatform::clock() const {
-    return options_.offscreen ? virtualTime_ : realSeconds() - startSeconds_;
+    return options_.offscreen || scripted_ ? virtualTime_ : realSeconds() - startSeconds_;
 }
 
 void DesktopPlatform::syncSurface() {
@@ -181,6 +232,7 @@ void DesktopPlatform::enterForeground() {
 }
 
 void DesktopPlatform::handleEvent(const SDL_Event& e) {
+    if (scripted_ && !reachesScriptedRun(e)) return;
     // While the full-screen ad covers the window, the game hears nothing.
     const bool covered = host_->adOnScreen();
     switch (e.type) {
@@ -278,16 +330,60 @@ void DesktopPlatform::frame() {
     const double dt =
         options_.offscreen || lastFrameStart_ < 0 ? interval : start - lastFrameStart_;
     lastFrameStart_ = start;
-    virtualTime_ += interval;
+    drawFrame(dt, interval);
+}
+
+void DesktopPlatform::drawFrame(double dt, double advance) {
+    const double start = realSeconds();
+    if (frameClockStart_ < 0) frameClockStart_ = start;
+    virtualTime_ += advance;
 
     syncSurface();
     // The ad covering the window takes the finger away from the game.
     if (host_->adOnScreen()) cancelTouch();
     if (director_) director_->mainLoop(dt);
     paintOverlays();
+    if (frameTimes_) {
+        glFinish();
+        writeFrameTime((realSeconds() - frameClockStart_) * 1e3);
+    }
     window_->swap();
     ++framesRun_;
     overlay_.frameFinished(clock(), realSeconds() - start);
+    frameClockStart_ = realSeconds();
+}
+
+void DesktopPlatform::setFrameTimes(std::ostream* out) {
+    frameTimes_ = out;
+    if (frameTimes_) *frameTimes_ << "frame\tscene\ttransition\tfrom\tms\tdraws\n";
+}
+
+void DesktopPlatform::writeFrameTime(double milliseconds) {
+    const engine::Scene* scene = director_ ? director_->getRunningScene() : nullptr;
+    const auto* change = dynamic_cast<const engine::TransitionScene*>(scene);
+    char ms[32];
+    std::snprintf(ms, sizeof ms, "%.3f", milliseconds);
+    *frameTimes_ << framesRun_ + 1 << '\t' << sceneClass(scene) << '\t'
+                 << (change ? change->typeName() : "-") << '\t'
+                 << (change ? sceneClass(change->outgoing()) : "-") << '\t' << ms << '\t'
+                 << renderer_->lastFrameStats().drawCalls << '\n';
+}
+
+bool DesktopPlatform::scriptFrame(double dt) {
+    pollEvents();
+    if (quit_) return false;
+    if (director_ && !director_->isAnimating()) {
+        // In the background: time passes, nothing is drawn.
+        ++framesRun_;
+        virtualTime_ += dt;
+    } else {
+        drawFrame(dt, dt);
+    }
+    if (!options_.offscreen) {
+        limitFrameRate();
+        frameClockStart_ = realSeconds();
+    }
+    return true;
 }
 
 void DesktopPlatform::limitFrameRate() {
@@ -309,6 +405,9 @@ void DesktopPlatform::limitFrameRate() {
 
 int DesktopPlatform::run() {
     while (!quit_) {
+        // A frame's time starts with its input (the wait for the frame rate
+        // or for a minimised window to come back is not in it).
+        frameClockStart_ = realSeconds();
         pollEvents();
         if (quit_) break;
         const bool stopped = director_ && !director_->isAnimating();
@@ -343,12 +442,18 @@ engine::Image DesktopPlatform::captureLastFrame() {
     return renderer_->readPixels();
 }
 
-bool DesktopPlatform::writeScreenshot(const std::string& path) {
+bool DesktopPlatform::saveFrame(const std::string& path) {
     const engine::Bytes png = engine::encodePng(captureLastFrame());
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
     out.close();
-    if (png.empty() || !out) {
+    // Drawing and writing the shot is no part of the next frame.
+    frameClockStart_ = realSeconds();
+    return !png.empty() && out;
+}
+
+bool DesktopPlatform::writeScreenshot(const std::string& path) {
+    if (!saveFrame(path)) {
         log_->system(engine::LogPriority::Error, "desktop",
                      "could not write the screenshot \"" + path + "\"");
         return false;
@@ -360,6 +465,10 @@ bool DesktopPlatform::writeScreenshot(const std::string& path) {
 bool DesktopPlatform::confirmQuit() {
     if (options_.offscreen) {
         info("quit dialogue: no window to show it on, the game goes on");
+        return false;
+    }
+    if (scripted_) {
+        info("quit dialogue: not shown during a script replay, the game goes on");
         return false;
     }
     cancelTouch();
@@ -383,8 +492,8 @@ bool DesktopPlatform::confirmQuit() {
 }
 
 bool DesktopPlatform::openUrl(const std::string& url) {
-    // An offscreen run (CI) opens no browser.
-    if (options_.offscreen) return true;
+    // An offscreen run (CI) and a script replay open no browser.
+    if (options_.offscreen || scripted_) return true;
     return SDL_OpenURL(url.c_str()) == 0;
 }
 
@@ -412,12 +521,26 @@ int runDesktop(const DesktopOptions& options, const DesktopApp& app, engine::Log
         recorder = std::make_unique<script::ScriptRecorder>(recordFile);
         platform->setRecorder(recorder.get());
     }
+    std::ofstream frameTimes;
+    if (!options.frameTimesFile.empty()) {
+        frameTimes.open(options.frameTimesFile);
+        if (!frameTimes) {
+            std::fprintf(stderr, "%s: cannot write %s\n", kProgram, options.frameTimesFile.c_str());
+            return kExitCannotStart;
+        }
+        platform->setFrameTimes(&frameTimes);
+    }
     if (app.launch && !app.launch()) {
         std::fprintf(stderr, "%s: the game did not finish launching\n", kProgram);
         return kExitFailure;
     }
-    const int exitCode = platform->run();
+    int exitCode = platform->run();
     platform->setRecorder(nullptr);
+    platform->setFrameTimes(nullptr);
+    if (frameTimes.is_open() && !frameTimes.flush()) {
+        std::fprintf(stderr, "%s: cannot write %s\n", kProgram, options.frameTimesFile.c_str());
+        if (exitCode == kExitOk) exitCode = kExitFailure;
+    }
     return exitCode;
 }
 

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <functional>
+#include <iosfwd>
+#include <map>
 #include <memory>
 #include <string>
 
@@ -16,6 +18,7 @@
 #include "platform/sdl/GlWindow.h"
 #include "platform/sdl/Overlay.h"
 #include "platform/sdl/SdlMixerAudio.h"
+#include "platform/threads/WorkerPool.h"
 
 union SDL_Event;
 
@@ -62,12 +65,37 @@ class DesktopPlatform {
     // started directly.
     void setLifecycle(std::function<void()> enteredBackground,
                       std::function<void()> willEnterForeground);
-    // Records the input reaching the game (--record).
-    void setRecorder(script::ScriptRecorder* recorder) { recorder_ = recorder; }
+    // Records the input reaching the game (--record), and what the host
+    // answers it: the methods --missing takes away, and each change of a
+    // boolean answer (the full-screen ad's close).
+    void setRecorder(script::ScriptRecorder* recorder);
 
     // Runs frames until the window closes, the quit dialogue is answered yes or
     // --frames is reached; then writes --screenshot. Returns the exit code.
     int run();
+
+    // A script replay (glintwick --script) drives the frames itself, through
+    // scriptFrame(): every frame advances the game by the delta it is given,
+    // the platform's clock (the simulated ad's) is the frames' time, and the
+    // window's mouse, keys and minimising no longer reach the game, so that
+    // nothing but the script steers it. Closing the window ends the replay;
+    // F3 still shows the debug overlay. No quit dialogue or browser opens.
+    void setScripted(bool scripted) { scripted_ = scripted; }
+    bool scripted() const { return scripted_; }
+    // One frame of a replay: the window's events, the frame, and in a window
+    // the wait until the frame's time is up (offscreen, frames run back to
+    // back). False once the window was closed: the replay ends there.
+    bool scriptFrame(double dt);
+
+    // From now on, every frame drawn writes one tab-separated line to `out`
+    // (null: none): its number, the running scene's class (a transition's
+    // incoming scene), the transition's type and its outgoing scene's class
+    // (or "-" and "-"), its milliseconds of
+    // wall time, from the end of the frame before (the input handled in
+    // between included, the wait for the frame rate not) to its GL work
+    // finished (glFinish), and the game's draw calls (the overlays' not
+    // counted). A header line comes first.
+    void setFrameTimes(std::ostream* out);
     // One frame: the game's frame, the host's overlays and the debug overlay, then a swap.
     void frame();
     void pollEvents();
@@ -78,6 +106,9 @@ class DesktopPlatform {
 
     // Draws the last frame again and reads it back (what the screen shows).
     engine::Image captureLastFrame();
+    // That frame as a PNG file; false when it cannot be written.
+    bool saveFrame(const std::string& path);
+    // The same, saying on the log what was written or that it could not be.
     bool writeScreenshot(const std::string& path);
 
     // Seconds on the platform's clock: frame time when offscreen (so runs are
@@ -105,10 +136,14 @@ class DesktopPlatform {
     bool openUrl(const std::string& url);
     void limitFrameRate();
     void info(const std::string& line);
+    void hostAnswered(std::string_view method, bool answer);
+    void drawFrame(double dt, double advance);
+    void writeFrameTime(double milliseconds);
 
     DesktopOptions options_;
     std::unique_ptr<engine::StderrLog> ownLog_;
     engine::LogSink* log_;
+    threads::WorkerPool workers_;  // decodes a screen's new pictures; outlives the renderer
     std::unique_ptr<GlWindow> window_;
     std::unique_ptr<engine::DirectoryAssets> assets_;
     std::unique_ptr<gles::GlesRenderer> renderer_;
@@ -119,6 +154,8 @@ class DesktopPlatform {
 
     engine::Director* director_ = nullptr;
     script::ScriptRecorder* recorder_ = nullptr;
+    // The host's answers as the recording has them (a replay starts at false).
+    std::map<std::string, bool, std::less<>> recordedAnswers_;
     std::function<void()> enteredBackground_;
     std::function<void()> willEnterForeground_;
 
@@ -130,6 +167,10 @@ class DesktopPlatform {
     double lastFrameStart_ = -1;
     double nextFrameAt_ = -1;
     double virtualTime_ = 0;
+    bool scripted_ = false;
+    std::ostream* frameTimes_ = nullptr;
+    // Where the next frame's timing starts (see setFrameTimes).
+    double frameClockStart_ = -1;
 };
 
 // What the desktop needs of the game: its GL context request, its finish

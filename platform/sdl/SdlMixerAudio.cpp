@@ -34,6 +34,16 @@ SdlMixerAudio::SdlMixerAudio(const engine::AssetSource* assets, engine::LogSink*
         info(std::string("MP3 music cannot be decoded here (") + Mix_GetError() + ")");
     if (Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 1024) != 0) {
         info(std::string("no audio device (") + Mix_GetError() + "): sound is off");
+        // Sound stays off for good, so the audio subsystem goes now. Stopping
+        // it waits for SDL's device-watching thread (up to a tenth of a second
+        // or more), which is done on a thread of its own while the game runs;
+        // nothing else here calls into SDL's audio or the mixer once the
+        // device is known to be missing.
+        audioStarted_ = false;
+        closer_ = std::thread([] {
+            Mix_Quit();
+            SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        });
         return;
     }
     open_ = true;
@@ -52,6 +62,7 @@ SdlMixerAudio::~SdlMixerAudio() {
         Mix_Quit();
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
     }
+    if (closer_.joinable()) closer_.join();
 }
 
 void SdlMixerAudio::info(const std::string& line) const {

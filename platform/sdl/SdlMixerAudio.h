@@ -4,6 +4,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/assets/FileSystem.h"
@@ -20,7 +21,8 @@ namespace sdl {
 
 // Sound effects and music through SDL2_mixer. Effects are decoded once per
 // path and kept; each effect plays on a free mixer channel, at full volume.
-// With no audio device everything plays as silence, after one log line; a
+// With no audio device everything plays as silence, after one log line (and
+// SDL's audio subsystem is stopped at once, on a thread of its own); a
 // missing or damaged sound file is logged once and plays as silence.
 class SdlMixerAudio final : public engine::AudioEngine {
   public:
@@ -64,6 +66,7 @@ class SdlMixerAudio final : public engine::AudioEngine {
     engine::LogSink* log_;
     bool open_ = false;
     bool audioStarted_ = false;
+    std::thread closer_;  // stops the audio subsystem when no device could be opened
 
     std::map<std::string, Effect, std::less<>> effects_;
     std::vector<SoundId> channelOwner_;  // effect id playing on each mixer channel

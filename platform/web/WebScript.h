@@ -5,6 +5,7 @@
 #include <string>
 
 #include "app/HeadlessPlayer.h"
+#include "platform/headless/TeeBackends.h"
 
 namespace web {
 
@@ -29,15 +30,11 @@ class WebScript {
     bool quitRequested() const { return player_->quitRequested(); }
 
   private:
-    class TeeAudio;
-    class TeeHost;
-    class TeeLog;
-
     WebPlatform& platform_;
     std::ostringstream out_;
-    std::unique_ptr<TeeAudio> audio_;
-    std::unique_ptr<TeeHost> host_;
-    std::unique_ptr<TeeLog> log_;
+    std::unique_ptr<headless::TeeAudio> audio_;
+    std::unique_ptr<headless::TeeHost> host_;
+    std::unique_ptr<headless::TeeLog> log_;
     std::unique_ptr<glintwick::HeadlessPlayer> player_;
 };
 

@@ -27,6 +27,20 @@ class DriverDefaults final : public ::testing::Environment {
 
 }  // namespace
 
+SDL_Event mouseEvent(Uint32 type, int x, int y, Uint8 button) {
+    SDL_Event e{};
+    e.type = type;
+    if (type == SDL_MOUSEMOTION) {
+        e.motion.x = x;
+        e.motion.y = y;
+    } else {
+        e.button.button = button;
+        e.button.x = x;
+        e.button.y = y;
+    }
+    return e;
+}
+
 std::size_t LinesLog::count(std::string_view fragment) const {
     std::size_t n = 0;
     for (const auto& l : lines) n += l.find(fragment) != std::string::npos;

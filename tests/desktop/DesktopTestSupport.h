@@ -1,5 +1,6 @@
 #pragma once
 
+#include <SDL2/SDL_events.h>
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -49,6 +50,9 @@ ImageDiff compareImages(const engine::Image& a, const engine::Image& b, int thre
 
 // Writes a picture under the test output folder (for looking at failures).
 std::string writeOutput(const std::string& name, const engine::Image& image);
+
+// A mouse event at window pixel (x, y): a motion, or a press or release of `button`.
+SDL_Event mouseEvent(Uint32 type, int x, int y, Uint8 button = SDL_BUTTON_LEFT);
 
 // An offscreen window with a current GLES 2 context; tests that need one skip
 // only when no context can be made at all.

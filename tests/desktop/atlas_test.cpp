@@ -2,6 +2,11 @@
 // its border of repeated edge pixels.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "DesktopTestSupport.h"
 #include "platform/gles/Atlas.h"
 
@@ -62,13 +67,48 @@ TEST(SkylinePacker, RefusesWhatCannotFit) {
     EXPECT_TRUE(packer.insert(64, 64));
 }
 
-TEST(SkylinePacker, FillsTheGapUnderAStepFirst) {
-    SkylinePacker packer(100, 100);
-    ASSERT_TRUE(packer.insert(60, 50));  // skyline: 0..60 at 50, 60..100 at 0
-    const auto at = packer.insert(40, 30);
+// Where the last rectangle goes, after the ones before it, on a 100 x 100 page.
+struct PlacementCase {
+    const char* name;
+    int step;
+    std::vector<std::pair<int, int>> before;  // sizes placed first
+    int w, h;                                 // the last one
+    int x, y;                                 // where it should go
+};
+
+class PlacementTest : public ::testing::TestWithParam<PlacementCase> {};
+
+TEST_P(PlacementTest, LastRectangle) {
+    const PlacementCase& c = GetParam();
+    SkylinePacker packer(100, 100, c.step);
+    for (const auto& [w, h] : c.before) ASSERT_TRUE(packer.insert(w, h));
+    const auto at = packer.insert(c.w, c.h);
     ASSERT_TRUE(at);
-    EXPECT_EQ(at->x, 60);
-    EXPECT_EQ(at->y, 0);
+    EXPECT_EQ(at->x, c.x);
+    EXPECT_EQ(at->y, c.y);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    SkylinePacker, PlacementTest,
+    ::testing::Values(
+        // Beside: a 100 x 50 box; below: 60 x 80, the smaller.
+        PlacementCase{"BelowWhenTheBoxGrowsLessThere", 1, {{60, 50}}, 40, 30, 0, 50},
+        // Beside: 80 x 60; below: 60 x 100.
+        PlacementCase{"BesideWhenTheBoxGrowsLessThere", 1, {{60, 60}}, 20, 40, 60, 0},
+        // A 100 x 10 strip, then 60 x 40 under it: the gap under the step
+        // (60..100 at row 10) keeps the box at 100 x 50.
+        PlacementCase{"FillsTheGapUnderAStepFirst", 1, {{100, 10}, {60, 40}}, 40, 30, 60, 10},
+        // In steps of 32 both places make a 64 x 32 or 32 x 64 box: the one whose
+        // bottom edge ends higher wins.
+        PlacementCase{"TiesGoToTheLowestBottomEdge", 32, {{20, 20}}, 20, 20, 20, 0}),
+    [](const auto& p) { return std::string(p.param.name); });
+
+TEST(SkylinePacker, TheBoxRoundEverythingPlaced) {
+    SkylinePacker packer(100, 100);
+    ASSERT_TRUE(packer.insert(30, 20));
+    ASSERT_TRUE(packer.insert(10, 50));
+    EXPECT_EQ(packer.extentWidth(), 40);
+    EXPECT_EQ(packer.extentHeight(), 50);
 }
 
 TEST(AtlasBlit, PremultipliesAndRepeatsTheEdgesOutwards) {
@@ -99,6 +139,40 @@ TEST(AtlasBlit, PremultipliesAndRepeatsTheEdgesOutwards) {
             const int sx = std::clamp(x, 2, 4), sy = std::clamp(y, 2, 3);
             EXPECT_EQ(px(x, y), px(sx, sy)) << x << "," << y;
         }
+    }
+}
+
+TEST(AtlasBlit, PremultipliesEveryColourAndAlphaRoundedToTheNearest) {
+    // One pixel for each pair of colour value and alpha: c * a / 255, rounded.
+    const engine::Image src = makeImage(256, 256, [](int x, int y) {
+        const auto c = static_cast<std::uint8_t>(x), a = static_cast<std::uint8_t>(y);
+        return Color4B{c, static_cast<std::uint8_t>(255 - c), static_cast<std::uint8_t>(c / 2), a};
+    });
+    const std::vector<std::uint8_t> out = gles::premultiplied(src);
+    auto rounded = [](int c, int a) { return static_cast<int>(std::lround(c * a / 255.0)); };
+    int wrong = 0;
+    for (int a = 0; a < 256; ++a) {
+        for (int c = 0; c < 256; ++c) {
+            const std::uint8_t* p = out.data() + (static_cast<std::size_t>(a) * 256 + c) * 4;
+            const bool ok = p[0] == rounded(c, a) && p[1] == rounded(255 - c, a) &&
+                            p[2] == rounded(c / 2, a) && p[3] == a;
+            if (!ok && ++wrong <= 5) ADD_FAILURE() << "colour " << c << ", alpha " << a;
+        }
+    }
+    EXPECT_EQ(wrong, 0);
+}
+
+TEST(AtlasBlit, OpaqueOnlyWhenEveryPixelHasFullAlpha) {
+    // 19 pixels: two blocks of eight and a tail of three.
+    std::vector<std::uint8_t> rgba(19 * 4, 255);
+    EXPECT_TRUE(gles::allOpaque(rgba.data(), 19));
+    EXPECT_TRUE(gles::allOpaque(rgba.data(), 0));
+    for (std::size_t at = 0; at < 19; ++at) {
+        rgba[at * 4 + 3] = 254;
+        EXPECT_FALSE(gles::allOpaque(rgba.data(), 19)) << "pixel " << at;
+        rgba[at * 4 + 3] = 255;
+        rgba[at * 4] = 0;  // colour never counts
+        EXPECT_TRUE(gles::allOpaque(rgba.data(), 19)) << "pixel " << at;
     }
 }
 

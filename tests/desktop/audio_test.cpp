@@ -1,9 +1,11 @@
 // SDL2_mixer audio on SDL's dummy driver (a real mixer with no speakers), and
 // with no device at all.
+#include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <cstdlib>
+#include <optional>
 
 #include "DesktopTestSupport.h"
 #include "platform/sdl/SdlMixerAudio.h"
@@ -118,10 +120,35 @@ TEST_F(AudioTest, MissingMusicIsLoggedOnce) {
     EXPECT_EQ(log.count("music not found: \"music/none.mp3\""), 1u);
 }
 
-TEST(AudioWithoutDevice, FallsBackToSilenceWithOneLogLine) {
-    const char* before = std::getenv("SDL_AUDIODRIVER");
-    const std::string saved = before ? before : "";
-    setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
+// An audio driver that does not start, and one that starts but opens no device.
+struct NoDeviceCase {
+    const char* name;
+    const char* driver;
+    const char* diskFile;  // where SDL's disk driver would write (null: not set)
+};
+
+class AudioWithoutDevice : public ::testing::TestWithParam<NoDeviceCase> {};
+
+TEST_P(AudioWithoutDevice, FallsBackToSilenceWithOneLogLine) {
+    const NoDeviceCase& c = GetParam();
+    auto setFor = [](const char* name, const char* value) {
+        const char* before = std::getenv(name);
+        std::optional<std::string> saved;
+        if (before) saved = before;
+        if (value)
+            setenv(name, value, 1);
+        else
+            unsetenv(name);
+        return saved;
+    };
+    auto restore = [](const char* name, const std::optional<std::string>& saved) {
+        if (saved)
+            setenv(name, saved->c_str(), 1);
+        else
+            unsetenv(name);
+    };
+    const auto driver = setFor("SDL_AUDIODRIVER", c.driver);
+    const auto diskFile = setFor("SDL_DISKAUDIOFILE", c.diskFile);
     MemoryAssets assets;
     LinesLog log;
     {
@@ -133,14 +160,20 @@ TEST(AudioWithoutDevice, FallsBackToSilenceWithOneLogLine) {
         audio.stopBackgroundMusic();
         EXPECT_FALSE(audio.isBackgroundMusicPlaying());
     }
-    if (before)
-        setenv("SDL_AUDIODRIVER", saved.c_str(), 1);
-    else
-        unsetenv("SDL_AUDIODRIVER");
+    // SDL's audio is stopped again once the engine is gone.
+    EXPECT_EQ(SDL_WasInit(SDL_INIT_AUDIO), 0u);
+    restore("SDL_AUDIODRIVER", driver);
+    restore("SDL_DISKAUDIOFILE", diskFile);
     EXPECT_EQ(log.count("no audio device"), 1u);
     // Missing files are still worth one line each, even in silence.
     EXPECT_EQ(log.count("sound not found: \"sounds/a.wav\""), 1u);
     EXPECT_EQ(log.count("music not found: \"music/theme.mp3\""), 1u);
 }
+
+INSTANTIATE_TEST_SUITE_P(Audio, AudioWithoutDevice,
+                         ::testing::Values(NoDeviceCase{"UnknownDriver", "no-such-driver", nullptr},
+                                           NoDeviceCase{"DeviceThatDoesNotOpen", "disk",
+                                                        "/nonexistent-folder/glintwick-audio.raw"}),
+                         [](const auto& p) { return std::string(p.param.name); });
 
 }  // namespace

@@ -177,17 +177,7 @@ class PlatformTest : public ::testing::Test {
     }
 
     void mouse(Uint32 type, int x, int y, Uint8 button = SDL_BUTTON_LEFT) {
-        SDL_Event e{};
-        e.type = type;
-        if (type == SDL_MOUSEMOTION) {
-            e.motion.x = x;
-            e.motion.y = y;
-        } else {
-            e.button.button = button;
-            e.button.x = x;
-            e.button.y = y;
-        }
-        platform->handleEvent(e);
+        platform->handleEvent(mouseEvent(type, x, y, button));
     }
     void key(Uint32 type, SDL_Keycode sym, Uint8 repeat = 0) {
         SDL_Event e{};

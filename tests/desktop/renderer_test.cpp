@@ -200,8 +200,9 @@ TEST_F(RendererTest, BigPicturesGetTexturesOfTheirOwnAndSmallOnesShareAPage) {
     const Image img = draw(list);
     EXPECT_EQ(renderer->atlasPageCount(), 1u);
     EXPECT_EQ(renderer->ownTextureCount(), 1u);
-    // The page is only as tall as its pictures need: its first 256 rows.
-    EXPECT_EQ(renderer->textureBytes(), 2048ull * 256 * 4 + 2100ull * 4 * 4);
+    // The page covers only the box round its pictures, its sides in steps of
+    // 32: two 16 x 16 pictures, each with a border of 2, side by side (40 x 20).
+    EXPECT_EQ(renderer->textureBytes(), 64ull * 32 * 4 + 2100ull * 4 * 4);
     EXPECT_TRUE(near(at(img, 50, 2), {255, 0, 0, 255}));
     EXPECT_TRUE(near(at(img, 8, 18), {0, 255, 0, 255}));
     EXPECT_TRUE(near(at(img, 28, 18), {0, 0, 255, 255}));
@@ -236,7 +237,9 @@ TEST_F(RendererTest, PicturesStayInPlaceWhenTheirPageGrows) {
     EXPECT_TRUE(near(at(sameFrame, 124, 50), {255, 0, 255, 255}));
     EXPECT_TRUE(near(at(sameFrame, 8, 8), {0, 255, 0, 255}));
     EXPECT_EQ(renderer->atlasPageCount(), 1u);
-    EXPECT_EQ(renderer->textureBytes(), 2048ull * 2048 * 4);
+    // One column 20 wide: 16 + 16 + 1500 rows, each picture with its border
+    // of 2 (1544 rows), in steps of 32.
+    EXPECT_EQ(renderer->textureBytes(), 32ull * 1568 * 4);
 }
 
 // Released pictures give their memory back: a page goes when the last picture
@@ -255,7 +258,9 @@ TEST_F(RendererTest, ReleasedPicturesGiveTheirTexturesBack) {
     draw(all);
     ASSERT_EQ(renderer->atlasPageCount(), 1u);
     ASSERT_EQ(renderer->ownTextureCount(), 1u);
-    EXPECT_EQ(renderer->textureBytes(), 2048ull * 1024 * 4 + 2100ull * 4 * 4);
+    // One column 20 wide: 900 + 16 + 16 rows, each with its border of 2 (944
+    // rows), in steps of 32.
+    EXPECT_EQ(renderer->textureBytes(), 32ull * 960 * 4 + 2100ull * 4 * 4);
 
     renderer->releaseTexture(*big);
     renderer->releaseTexture(*tall);
@@ -264,8 +269,7 @@ TEST_F(RendererTest, ReleasedPicturesGiveTheirTexturesBack) {
     rest.addQuad(quad(right.get(), 60, 0, 16, 16));
     const Image img = draw(rest);
     EXPECT_EQ(renderer->ownTextureCount(), 0u);
-    EXPECT_EQ(renderer->textureBytes(), 2048ull * 256 * 4)
-        << "packed again, only as tall as needed";
+    EXPECT_EQ(renderer->textureBytes(), 64ull * 32 * 4) << "packed again, the two side by side";
     EXPECT_TRUE(near(at(img, 48, 8), {0, 255, 0, 255}));
     EXPECT_TRUE(near(at(img, 68, 8), {0, 0, 255, 255}));
 
@@ -382,6 +386,33 @@ INSTANTIATE_TEST_SUITE_P(
                                 },
                                 {{{5, 5}, kBlue}, {{128, 64}, {255, 0, 0, 255}}}}),
     [](const auto& p) { return std::string(p.param.name); });
+
+// A group's offscreen surface (the size of the framebuffer) is kept while
+// groups keep drawing, deleted after a second (60 frames) without one, and
+// made again when a group comes back.
+TEST_F(RendererTest, SurfacesUnusedForASecondAreDeleted) {
+    const std::uint64_t page = 32ull * 32 * 4;  // the solid colour square's page
+    const std::uint64_t surface = 256ull * 128 * 4;
+    DrawList background;
+    background.addQuad(quad(nullptr, 0, 0, kW, kH, {255, 0, 0, 255}));
+    DrawList faded = background;  // two overlapping quads fade as one: a surface is needed
+    faded.beginGroup(0.5f);
+    faded.addQuad(quad(nullptr, 0, 0, kW, kH, kBlue));
+    faded.addQuad(quad(nullptr, 0, 0, kW / 2, kH, {0, 255, 0, 255}));
+    faded.endGroup();
+
+    draw(faded);
+    EXPECT_EQ(renderer->textureBytes(), page + surface);
+    for (int frame = 1; frame <= 60; ++frame) draw(background);
+    EXPECT_EQ(renderer->textureBytes(), page + surface) << "kept for 60 frames";
+    draw(background);
+    EXPECT_EQ(renderer->textureBytes(), page) << "deleted on the 61st";
+
+    const Image img = draw(faded);
+    EXPECT_EQ(renderer->textureBytes(), page + surface);
+    EXPECT_TRUE(near(at(img, 64, 64), {127, 128, 0, 255}));
+    EXPECT_TRUE(near(at(img, 192, 64), {127, 0, 128, 255}));
+}
 
 // ---- atlas border ---------------------------------------------------------------------------
 
@@ -541,10 +572,13 @@ TEST_P(SamePixelsTest, WithAndWithoutShortcuts) {
     }
     const ImageDiff diff = compareImages(images[0], images[1], 0);
     EXPECT_EQ(diff.pixelsOver, 0u) << "largest difference " << diff.maxDifference;
+    // Pages may be packed in another order (the cheap path looks at the
+    // incoming screen's first pictures sooner), so a surface is what counts.
+    const std::uint64_t surface = std::uint64_t{kW} * kH * 4;
     if (c.surfaceSaved)
-        EXPECT_LT(bytes[1], bytes[0]);
+        EXPECT_GE(bytes[0], bytes[1] + surface);
     else
-        EXPECT_EQ(bytes[1], bytes[0]);
+        EXPECT_LT(bytes[0], bytes[1] + surface);
 }
 
 // The incoming screen at full opacity inside `clip`, over the outgoing one.

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "TestSupport.h"
 #include "engine/actions/Action.h"
 #include "engine/assets/MemoryAssets.h"
@@ -305,4 +308,32 @@ TEST(Pictures, ThoseNoSceneHoldsAreReleasedAtASceneChangeAndReadAgainOnTheirNext
     EXPECT_TRUE(cache.contains("a.png"));
     EXPECT_EQ(cache.fileReads(), 4u) << "a.png is read again, b.png was never let go";
     EXPECT_FALSE(cache.contains("shared.png"));
+}
+
+// The pictures of the scene that left are released before the new scene is
+// first drawn, so a renderer never holds both screens' pictures at once.
+TEST(Pictures, TheLeavingScenesPicturesGoBeforeTheNextSceneIsDrawn) {
+    testing_support::Harness h({{"old.png", {8, 8}}, {"new.png", {8, 8}}});
+    class Recording final : public engine::Renderer {
+      public:
+        void render(const engine::DrawList&, engine::Size) override { events.push_back("render"); }
+        engine::RenderStats lastFrameStats() const override { return {}; }
+        void releaseTexture(const engine::Texture& t) override {
+            events.push_back("release " + t.path());
+        }
+        std::vector<std::string> events;
+    } renderer;
+    h.director().setRenderer(&renderer);
+    auto sceneOf = [](const char* picture) {
+        engine::Scene* s = engine::Scene::create();
+        s->addChild(engine::Sprite::create(picture));
+        return s;
+    };
+    h.director().replaceScene(sceneOf("old.png"));
+    h.runner.frames(1);
+    renderer.events.clear();
+    h.director().replaceScene(sceneOf("new.png"));
+    h.runner.frames(1);
+    h.director().setRenderer(nullptr);
+    EXPECT_EQ(renderer.events, (std::vector<std::string>{"release old.png", "render"}));
 }

@@ -290,7 +290,7 @@ TEST(GlintwickProgram, ABadSwitchGivesOneLineAndStatus2) {
         {"--headless --seed", "--seed"},
         {"--headless --script '" + folder + "'", "--script"},
         {"--headless --script '" + folder + "/no such script'", "--script"},
-        {"--script '" + script + "'", "--script"},  // the script is for the headless player
+        {"--script '" + script + "' --frames 3", "--script"},  // a replay's frames are its script's
         {"--headless --bogus", "unknown argument \"--bogus\""},
         {"--headless stray", "unknown argument \"stray\""},
         {"--headless=yes", "--headless"},
@@ -314,8 +314,9 @@ TEST(GlintwickProgram, HelpListsTheSwitchesOfBothModes) {
     std::vector<std::string> switches = {"--headless", "--script FILE", "--seed N", "--assets DIR",
                                          "--store-host HOST"};
 #if GLINTWICK_HAVE_SDL
-    for (const char* s : {"--size WxH", "--offscreen", "--frames N", "--screenshot FILE",
-                          "--record FILE", "--missing METHOD", "--ad-never-closes", "--no-vsync"})
+    for (const char* s :
+         {"--size WxH", "--offscreen", "--frames N", "--screenshot FILE", "--record FILE",
+          "--missing METHOD", "--ad-never-closes", "--no-vsync", "--frame-times FILE"})
         switches.emplace_back(s);
 #endif
     for (const char* help : {"--help", "-h", "--help-desktop"}) {
