@@ -7,12 +7,19 @@
 // figure ("figure<TAB>name<TAB>value"); bench/run takes medians over runs and
 // prints the table.
 //
-//     bench_screens [--assets DIR] [--changes N] [--parts] [--untuned-heap]
+//     bench_screens [--assets DIR] [--changes N] [--parts] [--untuned-heap] [--callgrind]
+//                   [--transitions-only]
 //
 // --parts adds where the resident memory is after the tour and after the
 // changes (heap, anonymous mappings, each library), from /proc/self/smaps.
+// --callgrind: run under `valgrind --tool=callgrind --collect-atstart=no` with
+// LP_NUM_THREADS=0 (the rasteriser on the main thread); instructions are
+// counted only in each screen's steady frames and each transition's frames
+// with its pictures resident, one dump per figure, named after it.
+// --transitions-only skips the tour of the screens and the scene changes.
 #include <malloc.h>
 #include <sys/resource.h>
+#include <valgrind/callgrind.h>
 
 #include <algorithm>
 #include <cctype>
@@ -122,6 +129,15 @@ struct Bench {
         for (int i = 0; i < n; ++i) worst = std::max(worst, frame());
         return worst;
     }
+    // The busiest of `n` frames, their instructions counted under callgrind
+    // as the figure `name`.
+    double counted(int n, const std::string& name) {
+        CALLGRIND_TOGGLE_COLLECT;
+        const double worst = busiest(n);
+        CALLGRIND_TOGGLE_COLLECT;
+        CALLGRIND_DUMP_STATS_AT(name.c_str());
+        return worst;
+    }
 };
 
 // The game's log lines would only slow the frames down.
@@ -163,15 +179,20 @@ int main(int argc, char** argv) {
     int changes = 1000;
     bool parts = false;
     bool untunedHeap = false;
+    bool callgrind = false;
+    bool transitionsOnly = false;  // no tour of the screens, no scene changes after
     for (int i = 1; i < argc; ++i) {
         if (!std::strcmp(argv[i], "--parts")) parts = true;
         if (!std::strcmp(argv[i], "--untuned-heap")) untunedHeap = true;
+        if (!std::strcmp(argv[i], "--callgrind")) callgrind = true;
+        if (!std::strcmp(argv[i], "--transitions-only")) transitionsOnly = true;
         if (i + 1 >= argc) break;
         if (!std::strcmp(argv[i], "--assets"))
             assets = argv[++i];
         else if (!std::strcmp(argv[i], "--changes"))
             changes = std::atoi(argv[++i]);
     }
+    if (callgrind || transitionsOnly) changes = 0;
     // As the desktop program sets its heap up (--untuned-heap: the library's own
     // settings, to measure what it changes).
     if (!untunedHeap) sdl::tuneHeap();
@@ -211,13 +232,14 @@ int main(int argc, char** argv) {
         director.replaceScene(routes::createScene(id));
     };
     constexpr int kFrames = 60;  // a second of each screen
-    for (int visit = 0; visit < 2; ++visit) {
+    for (int visit = 0; visit < (transitionsOnly ? 0 : 2); ++visit) {
         for (const Screen& s : screens) {
             show(s.id);
             const long faults = minorFaults();
             const double first = b.frame();
             const long firstFaults = minorFaults() - faults;
-            const double busiest = b.busiest(kFrames);
+            const double busiest =
+                visit == 0 ? b.counted(kFrames, "busiest_frame " + s.name) : b.busiest(kFrames);
             if (visit == 0) {
                 put("first_frame_ms", s.name, first);
                 put("first_frame_page_faults", s.name, static_cast<double>(firstFaults));
@@ -239,21 +261,38 @@ int main(int argc, char** argv) {
     putHeap("tour");
 
     // The game's transitions: the selection wipes into each room, a loading
-    // screen cross-fades into the room it opens.
+    // screen cross-fades into the room it opens. Each is run twice: first as
+    // the game meets it (the incoming scene's pictures read, decoded and sent
+    // in its first frame), then with those pictures already on the GPU, held
+    // by another copy of the incoming scene, so that only drawing is left.
+    using MakeTransition = engine::Scene* (*)(float, engine::Scene*);
+    const auto transition = [&](const char* figure, routes::SceneId from, routes::SceneId to,
+                                const std::string& name, MakeTransition make) {
+        show(from);
+        b.busiest(2);
+        director.replaceScene(make(0.5f, routes::createScene(to)));
+        const double first = b.frame();
+        put((std::string(figure) + "_first_ms").c_str(), name, first);
+        put((std::string(figure) + "_busiest_ms").c_str(), name, std::max(first, b.busiest(35)));
+        engine::Ref<engine::Scene> holder(routes::createScene(to));
+        show(from);
+        b.busiest(2);
+        director.replaceScene(make(0.5f, routes::createScene(to)));
+        put((std::string(figure) + "_resident_busiest_ms").c_str(), name,
+            b.counted(36, std::string(figure) + "_resident " + name));
+    };
     for (const routes::Route& r : routes::table()) {
         if (r.card > 0) {
-            show(routes::SceneId::Selection);
-            b.busiest(2);
-            director.replaceScene(
-                engine::TransitionHorizontalWipe::create(0.5f, routes::createScene(r.id)));
-            put("wipe_busiest_ms", r.className, b.busiest(36));
+            transition("wipe", routes::SceneId::Selection, r.id, r.className,
+                       [](float d, engine::Scene* in) -> engine::Scene* {
+                           return engine::TransitionHorizontalWipe::create(d, in);
+                       });
         }
         if (r.loadingNum > 0) {
-            show(routes::SceneId::Loading);
-            b.busiest(2);
-            director.replaceScene(
-                engine::TransitionCrossFade::create(0.5f, routes::createScene(r.id)));
-            put("fade_busiest_ms", r.className, b.busiest(36));
+            transition("fade", routes::SceneId::Loading, r.id, r.className,
+                       [](float d, engine::Scene* in) -> engine::Scene* {
+                           return engine::TransitionCrossFade::create(d, in);
+                       });
         }
     }
 

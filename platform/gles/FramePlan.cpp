@@ -1,8 +1,11 @@
 #include "platform/gles/FramePlan.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
+#include <optional>
 
+#include "engine/render/Texture.h"
 #include "platform/gles/TextureStore.h"
 
 namespace gles {
@@ -21,9 +24,13 @@ inline Bounds boundsOf(const engine::Quad& q) {
             std::max(std::max(v[0].y, v[1].y), std::max(v[2].y, v[3].y))};
 }
 
+bool empty(const engine::Rect& r) {
+    return r.size.width <= 0 || r.size.height <= 0;
+}
+
 // No pixel centre of the rectangle can be inside the quad.
 bool outside(const Bounds& b, const engine::Rect& r) {
-    return b.x1 <= r.minX() || b.x0 >= r.maxX() || b.y1 <= r.minY() || b.y0 >= r.maxY();
+    return empty(r) || b.x1 <= r.minX() || b.x0 >= r.maxX() || b.y1 <= r.minY() || b.y0 >= r.maxY();
 }
 
 // Vertices bottom-left, bottom-right, top-left, top-right on an upright rectangle.
@@ -35,6 +42,29 @@ bool upright(const engine::Quad& q) {
 // Every pixel the quad covers comes out as the picture's own colour, whatever was under it.
 bool opaque(const engine::Quad& q, const TextureStore::Entry& e) {
     return e.opaque && q.color.a == 255 && q.blend == engine::BlendMode::Normal;
+}
+
+bool near(float a, float b) {
+    return std::abs(a - b) < 1.0f / 256;
+}
+
+bool whole(float v) {
+    return near(v, std::round(v));
+}
+
+// An upright, unflipped quad whose corners fall on pixel corners and which
+// shows its picture's texels one to a pixel: every pixel centre samples a
+// texel centre, where nearest and linear sampling give the same colour.
+bool texelForPixel(const engine::Quad& q, float sx, float sy) {
+    if (!q.texture || !upright(q) || q.v[2].u != q.v[0].u || q.v[3].u != q.v[1].u ||
+        q.v[1].v != q.v[0].v || q.v[3].v != q.v[2].v)
+        return false;
+    const float w = static_cast<float>(q.texture->width());
+    const float h = static_cast<float>(q.texture->height());
+    const float x0 = q.v[0].x * sx, x1 = q.v[1].x * sx, y0 = q.v[0].y * sy, y1 = q.v[2].y * sy;
+    const float u0 = q.v[0].u * w, u1 = q.v[1].u * w, vTop = q.v[2].v * h, vBottom = q.v[0].v * h;
+    return whole(x0) && whole(y0) && whole(u0) && whole(vTop) && x1 > x0 && y1 > y0 &&
+           near(u1 - u0, x1 - x0) && near(vBottom - vTop, y1 - y0);
 }
 
 engine::Rect intersection(const engine::Rect& a, const engine::Rect& b) {
@@ -57,17 +87,22 @@ const TextureStore::Entry& FramePlan::lookUp(Looked& slot, const engine::Texture
 void FramePlan::addQuads(const engine::Quad* quads, std::uint32_t count, TextureStore& textures) {
     for (const engine::Quad* q = quads; q != quads + count; ++q) {
         const Bounds b = boundsOf(*q);
-        if (outside(b, cull_)) continue;
+        // At no opacity the premultiplied quad adds nothing in either blend mode.
+        if (outside(b, cull_) || (shortcuts_ && q->color.a == 0)) continue;
         const TextureStore::Entry& e = entryOf(q->texture, textures);
         if (e.texture < 0) continue;
-        const bool blended =
-            !shortcuts_ || !opaque(*q, e) || (b.x1 - b.x0) * (b.y1 - b.y0) < largeArea_;
+        // Large quads (backgrounds) are worth drawing the cheap way: without
+        // blending where opaque, with nearest sampling where texels map one to
+        // a pixel. Each gives the same pixels.
+        const bool large = shortcuts_ && (b.x1 - b.x0) * (b.y1 - b.y0) >= largeArea_;
+        const bool blended = !large || !opaque(*q, e);
+        const bool nearest = large && texelForPixel(*q, pixelScaleX_, pixelScaleY_);
         Command* run = commands_.empty() ? nullptr : &commands_.back();
         if (!run || run->kind != Command::Kind::Draw || run->texture != e.texture ||
-            run->blend != q->blend || run->blended != blended ||
+            run->blend != q->blend || run->blended != blended || run->nearest != nearest ||
             run->quadCount >= kMaxQuadsPerDraw) {
-            run = &commands_.emplace_back(
-                Command{Command::Kind::Draw, q->blend, e.texture, quadCount(), 0, blended, {}});
+            run = &commands_.emplace_back(Command{
+                Command::Kind::Draw, q->blend, e.texture, quadCount(), 0, blended, {}, nearest});
         }
         ++run->quadCount;
         // The picture's coordinates into the texture's; the tint's four bytes as they are.
@@ -114,20 +149,98 @@ void FramePlan::closeGroup(engine::Size design) {
     addCompositeQuad(g, design);
 }
 
-// Whether the group starting at ops[opIndex] begins with an opaque upright
-// quad that covers all of `r`: then everything the group draws lands on
-// opaque pixels, and drawing it straight into its parent inside `r` gives the
-// same pixels as drawing it into a cleared surface and compositing that.
+// Whether the group starting at ops[opIndex] begins with upright quads that
+// together cover all of `r`, each opaque wherever it is the first of them to
+// cover a pixel (a background, or a sky and a background whose lower rows are
+// opaque). Then every pixel of `r` is first written opaquely, and drawing the
+// group straight into its parent inside `r` gives the same pixels as drawing
+// it into a cleared surface and compositing that.
 bool FramePlan::coversOpaquely(const engine::DrawList& list, std::size_t opIndex,
                                const engine::Rect& r, TextureStore& textures) const {
     if (opIndex + 1 >= list.ops().size()) return false;
     const engine::DrawOp& next = list.ops()[opIndex + 1];
-    if (next.type != engine::DrawOp::Type::Quads || next.count == 0) return false;
-    const engine::Quad& q = list.quads()[next.first];
-    if (!upright(q)) return false;
-    const Bounds b = boundsOf(q);
-    if (b.x0 > r.minX() || b.y0 > r.minY() || b.x1 < r.maxX() || b.y1 < r.maxY()) return false;
-    return opaque(q, textures.resolve(q.texture));
+    if (next.type != engine::DrawOp::Type::Quads) return false;
+    // Each quad spans r's width, so what is covered is a band of it: [lo, hi].
+    float lo = 0, hi = 0;
+    bool any = false;
+    constexpr std::uint32_t kLeadingQuads = 4;
+    for (std::uint32_t i = 0; i < std::min(next.count, kLeadingQuads); ++i) {
+        const engine::Quad& q = list.quads()[next.first + i];
+        if (!upright(q) || q.color.a != 255 || q.blend != engine::BlendMode::Normal) return false;
+        const Bounds b = boundsOf(q);
+        if (b.x0 > r.minX() || b.x1 < r.maxX()) return false;
+        const TextureStore::Entry& e = textures.resolve(q.texture);
+        if (e.texture < 0) return false;
+        // The quad's opaque bands in design points, a texel in from where
+        // linear sampling starts to reach rows that are not opaque.
+        float opaqueBelow = b.y0, opaqueAbove = b.y1;  // opaque: [y0, below] and [above, y1]
+        if (e.opaque) {
+            opaqueBelow = b.y1;
+        } else if (q.texture && q.v[0].v == 1 && q.v[1].v == 1 && q.v[2].v == 0 && q.v[3].v == 0 &&
+                   q.texture->height() > 0) {
+            const float texel = (b.y1 - b.y0) / static_cast<float>(q.texture->height());
+            if (e.opaqueBottomRows > 0) opaqueBelow = b.y0 + (e.opaqueBottomRows - 1) * texel;
+            if (e.opaqueTopRows > 0) opaqueAbove = b.y1 - (e.opaqueTopRows - 1) * texel;
+        }
+        // Whether [from, to] lies in the opaque bands.
+        const auto opaqueOver = [&](float from, float to) {
+            return to <= opaqueBelow || from >= opaqueAbove || opaqueBelow >= opaqueAbove;
+        };
+        // It is the first to cover all of itself, or what lies below lo and above hi.
+        if (!any) {
+            if (!opaqueOver(b.y0, b.y1)) return false;
+        } else {
+            if (b.y0 > hi || b.y1 < lo) return false;  // the bands would not join
+            if (b.y0 < lo && !opaqueOver(b.y0, lo)) return false;
+            if (b.y1 > hi && !opaqueOver(hi, b.y1)) return false;
+        }
+        const float newLo = any ? std::min(lo, b.y0) : b.y0;
+        const float newHi = any ? std::max(hi, b.y1) : b.y1;
+        lo = newLo;
+        hi = newHi;
+        any = true;
+        if (lo <= r.minY() && hi >= r.maxY()) return true;
+    }
+    return false;
+}
+
+// The part of the canvas left uncovered by `r` when that is one rectangle (r
+// spans the canvas's width or height from one of its edges); null otherwise.
+// An empty result means r covers the whole canvas.
+std::optional<engine::Rect> FramePlan::uncovered(const engine::Rect& r, engine::Size design) {
+    const float w = design.width, h = design.height;
+    const bool fullHeight = r.minY() <= 0 && r.maxY() >= h;
+    const bool fullWidth = r.minX() <= 0 && r.maxX() >= w;
+    if (fullHeight && r.minX() <= 0)
+        return engine::Rect{r.maxX(), 0, std::max(0.0f, w - r.maxX()), h};
+    if (fullHeight && r.maxX() >= w) return engine::Rect{0, 0, std::max(0.0f, r.minX()), h};
+    if (fullWidth && r.minY() <= 0)
+        return engine::Rect{0, r.maxY(), w, std::max(0.0f, h - r.maxY())};
+    if (fullWidth && r.maxY() >= h) return engine::Rect{0, 0, w, std::max(0.0f, r.minY())};
+    return std::nullopt;
+}
+
+// Where the list starts with plain quads and then opens a group that will be
+// drawn through a scissor box (an opaque cover over its rectangle, as the
+// incoming scene of a wipe), the quads before it can only show outside that
+// box: when that is one rectangle, they are culled to it and drawn inside a
+// scissor box of their own, which leaves out the fill hidden under the group.
+// Returns that rectangle.
+std::optional<engine::Rect> FramePlan::hiddenUnderFirstGroup(const engine::DrawList& list,
+                                                             engine::Size design,
+                                                             TextureStore& textures) const {
+    if (!shortcuts_) return std::nullopt;
+    const engine::Rect canvas{0, 0, design.width, design.height};
+    for (std::size_t index = 0; index < list.ops().size(); ++index) {
+        const engine::DrawOp& op = list.ops()[index];
+        if (op.type == engine::DrawOp::Type::Quads) continue;
+        if (op.type != engine::DrawOp::Type::BeginGroup || op.opacity < 1) return std::nullopt;
+        const engine::Rect r = op.clipped ? intersection(canvas, op.clip) : canvas;
+        if (r.size.width <= 0 || r.size.height <= 0 || !coversOpaquely(list, index, r, textures))
+            return std::nullopt;
+        return uncovered(r, design);
+    }
+    return std::nullopt;
 }
 
 void FramePlan::build(const engine::DrawList& list, engine::Size design, TextureStore& textures) {
@@ -141,6 +254,12 @@ void FramePlan::build(const engine::DrawList& list, engine::Size design, Texture
     if (vertices_.size() < most) vertices_.resize(most);
     const engine::Rect canvas{0, 0, design.width, design.height};
     cull_ = canvas;
+    if (const std::optional<engine::Rect> shown = hiddenUnderFirstGroup(list, design, textures)) {
+        cull_ = *shown;  // empty: the group covers the canvas, and every quad before it is culled
+        if (!empty(*shown))
+            commands_.push_back(
+                {Command::Kind::BeginClip, engine::BlendMode::Normal, -1, 0, 0, true, *shown});
+    }
     largeArea_ = design.width * design.height * 0.25f;
     int skipping = 0;  // depth inside a group that shows nothing
     for (std::size_t index = 0; index < list.ops().size(); ++index) {
@@ -155,6 +274,8 @@ void FramePlan::build(const engine::DrawList& list, engine::Size design, Texture
                     ++skipping;
                     break;
                 }
+                // The quads before the first group were culled to what it leaves uncovered.
+                if (groupStack_.empty()) cull_ = canvas;
                 const engine::Rect r = op.clipped ? intersection(canvas, op.clip) : canvas;
                 if (op.opacity <= 0 || r.size.width <= 0 || r.size.height <= 0) {
                     skipping = 1;

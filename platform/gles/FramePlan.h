@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -33,8 +34,9 @@ struct Command {
     int texture = -1;  // TextureStore index (Draw only)
     std::uint32_t firstQuad = 0;
     std::uint32_t quadCount = 0;
-    bool blended = true;  // Draw: false for opaque quads, whose blending changes nothing
-    engine::Rect clip;    // BeginClip: the box in design points
+    bool blended = true;   // Draw: false for opaque quads, whose blending changes nothing
+    engine::Rect clip;     // BeginClip: the box in design points
+    bool nearest = false;  // Draw: texels map one to a pixel, so nearest sampling is exact
 };
 
 // Turns a draw list into the vertices and commands of one frame, without
@@ -43,16 +45,24 @@ struct Command {
 // (no opacity, an empty clip) is dropped with everything inside it. Quads that
 // fall wholly outside the canvas (or their group's clip) are left out.
 //
-// With shortcuts on (the default) two things that cannot change a pixel are
-// done the cheap way: a large opaque quad (a background) is drawn without
-// blending, and a fully opaque group whose first quad is an opaque rectangle
-// covering its clip (the incoming scene of a wipe) is drawn through a scissor
-// box rather than a surface. Off, everything takes the plain path (tests
-// compare the two).
+// With shortcuts on (the default) things that cannot change a pixel are done
+// the cheap way: a quad at no opacity is left out; a large quad (a
+// background) is drawn without blending when opaque, and with nearest
+// sampling when it shows its texels one to a pixel; a fully opaque group
+// whose leading quads cover its clip opaquely (the incoming scene of a wipe)
+// is drawn through a scissor box rather than a surface, and when it is the
+// frame's first group, the quads before it are drawn only where it leaves the
+// canvas uncovered. Off, everything takes the plain path (tests compare the
+// two).
 class FramePlan {
   public:
     void build(const engine::DrawList& list, engine::Size design, TextureStore& textures);
     void setShortcuts(bool on) { shortcuts_ = on; }
+    // Framebuffer pixels per design point.
+    void setPixelScale(float sx, float sy) {
+        pixelScaleX_ = sx;
+        pixelScaleY_ = sy;
+    }
 
     std::span<const Vertex> vertices() const { return {vertices_.data(), used_}; }
     const std::vector<Command>& commands() const { return commands_; }
@@ -97,6 +107,10 @@ class FramePlan {
     void addQuads(const engine::Quad* quads, std::uint32_t count, TextureStore& textures);
     void addCompositeQuad(const OpenGroup& g, engine::Size design);
     void closeGroup(engine::Size design);
+    static std::optional<engine::Rect> uncovered(const engine::Rect& r, engine::Size design);
+    std::optional<engine::Rect> hiddenUnderFirstGroup(const engine::DrawList& list,
+                                                      engine::Size design,
+                                                      TextureStore& textures) const;
     bool coversOpaquely(const engine::DrawList& list, std::size_t opIndex, const engine::Rect& r,
                         TextureStore& textures) const;
 
@@ -111,6 +125,7 @@ class FramePlan {
     engine::Rect cull_;
     float largeArea_ = 0;  // quads at least this big are worth drawing unblended
     bool shortcuts_ = true;
+    float pixelScaleX_ = 1, pixelScaleY_ = 1;
 };
 
 }  // namespace gles

@@ -84,6 +84,8 @@ void GlesRenderer::draw(const engine::DrawList& list, engine::Size design, bool 
     if (!pipeline_->ready()) createGlObjects();
     textures_->repackReleased();
     finishDecoding();
+    plan_->setPixelScale(static_cast<float>(fbWidth_) / design.width,
+                         static_cast<float>(fbHeight_) / design.height);
     plan_->build(list, design, *textures_);
     if (textures_->takeLayoutChanged()) plan_->build(list, design, *textures_);
     execute(design, clear, stats);
@@ -164,8 +166,10 @@ void GlesRenderer::execute(engine::Size design, bool clear, engine::RenderStats&
         switch (c.kind) {
             case Command::Kind::Draw:
                 glBindTexture(GL_TEXTURE_2D, textures_->glTexture(c.texture));
+                if (c.nearest) setSampling(GL_NEAREST);
                 pipeline_->setBlend(c.blend, c.blended);
                 pipeline_->drawQuads(c.firstQuad, c.quadCount, stats);
+                if (c.nearest) setSampling(GL_LINEAR);
                 break;
             case Command::Kind::BeginClip:
             case Command::Kind::EndClip:

@@ -38,8 +38,8 @@ class GlesRenderer final : public engine::Renderer {
     struct Options {
         int pageSize = 2048;  // atlas page side in pixels (capped by the GL limit)
         int border = 2;       // repeated edge pixels around each picture
-        // Opaque backgrounds without blending, wipes through a scissor box (see
-        // FramePlan); off only to compare with the plain path.
+        // Opaque backgrounds without blending, wipes through a scissor box and
+        // the like (see FramePlan); off only to compare with the plain path.
         bool shortcuts = true;
     };
 

@@ -19,8 +19,20 @@ void solidColourCentre(TextureStore::Entry& e) {
     e.su = e.sv = 0;
 }
 
-bool fullyOpaque(const engine::Image& image) {
-    return gles::allOpaque(image.rgba.data(), image.rgba.size() / 4);
+bool opaqueRow(const engine::Image& image, int row) {
+    const std::size_t stride = static_cast<std::size_t>(image.width) * 4;
+    return gles::allOpaque(image.rgba.data() + static_cast<std::size_t>(row) * stride,
+                           static_cast<std::size_t>(image.width));
+}
+
+// The entry's opacity: whole, and in rows from the top and from the bottom.
+void setOpacity(TextureStore::Entry& e, const engine::Image& image) {
+    int top = 0, bottom = 0;
+    while (top < image.height && opaqueRow(image, top)) ++top;
+    while (bottom < image.height - top && opaqueRow(image, image.height - 1 - bottom)) ++bottom;
+    e.opaque = top == image.height;
+    e.opaqueTopRows = top;
+    e.opaqueBottomRows = e.opaque ? image.height : bottom;
 }
 
 }  // namespace
@@ -170,12 +182,14 @@ void TextureStore::pointEntryAt(int page, std::size_t piece) {
     const GpuTexture& t = textures_[static_cast<std::size_t>(page)];
     const Piece& p = t.pieces[piece];
     Entry& e = entries_[static_cast<std::size_t>(p.entry)];
-    const bool opaque = e.opaque;
+    const Entry old = e;
     const auto w = static_cast<float>(t.width), h = static_cast<float>(t.height);
     e = Entry{};
     e.texture = page;
     e.piece = static_cast<int>(piece);
-    e.opaque = opaque;
+    e.opaque = old.opaque;
+    e.opaqueTopRows = old.opaqueTopRows;
+    e.opaqueBottomRows = old.opaqueBottomRows;
     e.u0 = static_cast<float>(p.x + border_) / w;
     e.v0 = static_cast<float>(p.y + border_) / h;
     e.su = static_cast<float>(p.width - 2 * border_) / w;
@@ -289,7 +303,7 @@ TextureStore::Entry TextureStore::makeEntry(const engine::Texture& texture) {
         return {};
     }
     Entry e = place(*image, texture.path());
-    e.opaque = fullyOpaque(*image);
+    setOpacity(e, *image);
     // The page (or own texture) keeps the premultiplied copy from now on.
     texture.dropPixels();
     return e;

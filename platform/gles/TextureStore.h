@@ -38,7 +38,9 @@ class TextureStore {
         int texture = -1;  // index into the textures; -1: nothing to draw
         float u0 = 0, v0 = 0, su = 1, sv = 1;
         bool opaque = false;  // every pixel of the picture has full alpha
-        int piece = -1;       // its rectangle among the texture's pieces
+        // Rows of full alpha from the picture's top and from its bottom edge.
+        int opaqueTopRows = 0, opaqueBottomRows = 0;
+        int piece = -1;  // its rectangle among the texture's pieces
     };
 
     TextureStore(engine::LogSink* log, int pageSize, int border);

@@ -7,7 +7,9 @@
 
 #include "DesktopTestSupport.h"
 #include "engine/render/Texture.h"
+#include "platform/gles/FramePlan.h"
 #include "platform/gles/GlesRenderer.h"
+#include "platform/gles/TextureStore.h"
 
 using namespace desktop_test;
 using engine::BlendMode;
@@ -529,6 +531,12 @@ TEST(PictureDecoder, RefusesAbsurdDimensions) {
 // that blend in every way the game uses.
 struct ScreenPictures {
     Ref<Texture> background, soft, glow;
+    // A large translucent layer (a dirt overlay), a quarter of the canvas and more.
+    Ref<Texture> veil =
+        picture("veil", makeImage(160, 96, [](int x, int y) {
+                    return Color4B{static_cast<std::uint8_t>(x), 90, static_cast<std::uint8_t>(y),
+                                   static_cast<std::uint8_t>((x + y) % 256)};
+                }));
     explicit ScreenPictures(int shade)
         : background(picture("bg", makeImage(kW, kH,
                                              [shade](int x, int y) {
@@ -544,6 +552,15 @@ struct ScreenPictures {
                             return Color4B{200, 40, 90, static_cast<std::uint8_t>(x * 8 + y)};
                         }))),
           glow(picture("glow", solidImage(16, 16, {90, 60, 30, 200}))) {}
+
+    // A sky strip over hills whose upper rows are translucent: together they
+    // cover the canvas opaquely when the sky reaches down past those rows.
+    Ref<Texture> sky = picture("sky", solidImage(kW, 40, {120, 180, 250, 255}));
+    Ref<Texture> hills =
+        picture("hills", makeImage(kW, kH, [](int x, int y) {
+                    return Color4B{40, static_cast<std::uint8_t>(x), 60,
+                                   static_cast<std::uint8_t>(y < 30 ? 100 + y : 255)};
+                }));
 
     void draw(DrawList& l, float dx) const {
         l.addQuad(quad(background.get(), 0, 0, kW, kH));
@@ -575,82 +592,247 @@ TEST_P(SamePixelsTest, WithAndWithoutShortcuts) {
         const ScreenPictures out(30), in(220);
         DrawList list;
         c.build(list, out, in);
-        images[shortcuts] = draw(list);
+        draw(list);
         bytes[shortcuts] = renderer->textureBytes();
+        // Again after a frame that leaves something in every surface, as the
+        // frames before a transition's next frame do.
+        DrawList before;
+        before.beginGroup(0.7f);
+        in.draw(before, 30);
+        before.beginGroup(0.6f);
+        out.draw(before, 60);
+        before.endGroup();
+        before.endGroup();
+        draw(before);
+        images[shortcuts] = draw(list);
     }
     const ImageDiff diff = compareImages(images[0], images[1], 0);
     EXPECT_EQ(diff.pixelsOver, 0u) << "largest difference " << diff.maxDifference;
+    // Pages may be packed in another order (the cheap path looks at the
+    // incoming screen's first pictures sooner), so a surface is what counts.
+    const std::uint64_t surface = std::uint64_t{kW} * kH * 4;
     if (c.surfaceSaved)
-        EXPECT_LT(bytes[1], bytes[0]);
+        EXPECT_GE(bytes[0], bytes[1] + surface);
     else
-        EXPECT_EQ(bytes[1], bytes[0]);
+        EXPECT_LT(bytes[0], bytes[1] + surface);
+}
+
+// The incoming screen at full opacity inside `clip`, over the outgoing one.
+void cover(DrawList& l, const ScreenPictures& out, const ScreenPictures& in, engine::Rect clip,
+           float dx = 0) {
+    out.draw(l, 0);
+    l.beginGroup(1, &clip);
+    in.draw(l, dx);
+    l.endGroup();
+}
+
+// A wipe whose incoming screen starts with a sky `skyHeight` tall over hills.
+void skyAndHills(DrawList& l, const ScreenPictures& out, const ScreenPictures& in,
+                 float skyHeight) {
+    out.draw(l, 0);
+    const engine::Rect clip{0, 0, 100.3f, kH};
+    l.beginGroup(1, &clip);
+    l.addQuad(quad(in.sky.get(), 0, kH - skyHeight, kW, skyHeight));
+    l.addQuad(quad(in.hills.get(), 0, 0, kW, kH));
+    l.addQuad(quad(in.soft.get(), 20, 30, 70, 50));
+    l.endGroup();
 }
 
 void wipe(DrawList& l, const ScreenPictures& out, const ScreenPictures& in, float width) {
-    out.draw(l, 0);
-    const engine::Rect clip{0, 0, width, kH};
-    l.beginGroup(1, &clip);
-    in.draw(l, 10);
-    l.endGroup();
+    cover(l, out, in, {0, 0, width, kH}, 10);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Renderer, SamePixelsTest,
-    ::testing::Values(
-        SamePixelsCase{"OpaqueBackgroundUnderSprites",
-                       [](DrawList& l, const auto& out, const auto&) { out.draw(l, 0); }, false},
-        SamePixelsCase{"WipeOnAWholePixel",
+    ::
+        testing::
+            Values(SamePixelsCase{"OpaqueBackgroundUnderSprites",
+                                  [](DrawList& l, const auto& out, const auto&) { out.draw(l, 0); },
+                                  false},
+                   SamePixelsCase{
+                       "WipeOnAWholePixel",
                        [](DrawList& l, const auto& out, const auto& in) { wipe(l, out, in, 96); },
                        true},
-        SamePixelsCase{
-            "WipeBetweenPixels",
-            [](DrawList& l, const auto& out, const auto& in) { wipe(l, out, in, 100.3f); }, true},
-        SamePixelsCase{"WipeAtItsStart",
+                   SamePixelsCase{"WipeBetweenPixels",
+                                  [](DrawList& l, const auto& out, const auto& in) {
+                                      wipe(l, out, in, 100.3f);
+                                  },
+                                  true},
+                   SamePixelsCase{
+                       "WipeAtItsStart",
                        [](DrawList& l, const auto& out, const auto& in) { wipe(l, out, in, 0.4f); },
                        true},
-        // The incoming screen's first quad leaves part of the clip uncovered: a surface it is.
-        SamePixelsCase{"WipeOverAScreenWithAHole",
+                   // The incoming screen's first quad leaves part of the clip uncovered: a surface
+                   // it is.
+                   SamePixelsCase{"WipeOverAScreenWithAHole",
+                                  [](DrawList& l, const auto& out, const auto& in) {
+                                      out.draw(l, 0);
+                                      const engine::Rect clip{0, 0, 120, kH};
+                                      l.beginGroup(1, &clip);
+                                      l.addQuad(quad(in.background.get(), 8, 0, kW, kH));
+                                      in.draw(l, 0);
+                                      l.endGroup();
+                                  },
+                                  false},
+                   SamePixelsCase{"WipeWithAFadeInside",
+                                  [](DrawList& l, const auto& out, const auto& in) {
+                                      out.draw(l, 0);
+                                      const engine::Rect clip{0, 0, 150, kH};
+                                      l.beginGroup(1, &clip);
+                                      in.draw(l, 0);
+                                      l.beginGroup(0.5f);
+                                      out.draw(l, 40);
+                                      l.endGroup();
+                                      l.endGroup();
+                                  },
+                                  true},
+                   // What the incoming screen covers of the outgoing one is not drawn at all.
+                   SamePixelsCase{
+                       "WipeOverQuadsItHides",
                        [](DrawList& l, const auto& out, const auto& in) {
                            out.draw(l, 0);
-                           const engine::Rect clip{0, 0, 120, kH};
-                           l.beginGroup(1, &clip);
-                           l.addQuad(quad(in.background.get(), 8, 0, kW, kH));
-                           in.draw(l, 0);
-                           l.endGroup();
-                       },
-                       false},
-        SamePixelsCase{"WipeWithAFadeInside",
-                       [](DrawList& l, const auto& out, const auto& in) {
-                           out.draw(l, 0);
-                           const engine::Rect clip{0, 0, 150, kH};
-                           l.beginGroup(1, &clip);
-                           in.draw(l, 0);
-                           l.beginGroup(0.5f);
-                           out.draw(l, 40);
-                           l.endGroup();
-                           l.endGroup();
+                           l.addQuad(quad(out.soft.get(), 10, 10, 40, 40));  // under the wipe
+                           l.addQuad(quad(out.soft.get(), 90, 60, 40, 40));  // across its edge
+                           wipe(l, out, in, 100.3f);
                        },
                        true},
-        SamePixelsCase{"CrossFade",
-                       [](DrawList& l, const auto& out, const auto& in) {
-                           out.draw(l, 0);
-                           l.beginGroup(0.5f);
-                           in.draw(l, 0);
-                           l.endGroup();
-                       },
-                       false},
-        SamePixelsCase{"QuadsPartlyAndWhollyOffTheCanvas",
-                       [](DrawList& l, const auto& out, const auto&) {
-                           out.draw(l, 0);
-                           l.addQuad(quad(out.soft.get(), -60, 10, 64, 64));
-                           l.addQuad(quad(out.soft.get(), -80, 10, 64, 64));
-                           l.addQuad(quad(out.soft.get(), kW - 4, kH - 4, 64, 64));
-                           l.addQuad(quad(out.soft.get(), 40, kH, 64, 64));
-                       },
-                       false}),
+                   SamePixelsCase{"CoverFromTheTopEdge",
+                                  [](DrawList& l, const auto& out, const auto& in) {
+                                      cover(l, out, in, {0, 70.6f, kW, kH});
+                                  },
+                                  true},
+                   SamePixelsCase{"CoverInTheMiddle",
+                                  [](DrawList& l, const auto& out, const auto& in) {
+                                      cover(l, out, in, {40, 20, 100, 60});
+                                  },
+                                  true},
+                   SamePixelsCase{"CoverOverTheWholeCanvas",
+                                  [](DrawList& l, const auto& out, const auto& in) {
+                                      cover(l, out, in, {-10, -10, kW + 20, kH + 20});
+                                  },
+                                  true},
+                   SamePixelsCase{"WipeOverASkyAndHills",
+                                  [](DrawList& l, const auto& out, const auto& in) {
+                                      skyAndHills(l, out, in, 40);
+                                  },
+                                  true},
+                   // The hills' translucent rows reach below the sky: a surface it is.
+                   SamePixelsCase{"WipeOverASkyTooShort",
+                                  [](DrawList& l, const auto& out, const auto& in) {
+                                      skyAndHills(l, out, in, 20);
+                                  },
+                                  false},
+                   SamePixelsCase{"CrossFade",
+                                  [](DrawList& l, const auto& out, const auto& in) {
+                                      out.draw(l, 0);
+                                      l.beginGroup(0.5f);
+                                      in.draw(l, 0);
+                                      l.endGroup();
+                                  },
+                                  false},
+                   // Its first quad leaves a strip of the fade uncovered: the surface is cleared.
+                   SamePixelsCase{"CrossFadeOverAScreenWithAHole",
+                                  [](DrawList& l, const auto& out, const auto& in) {
+                                      out.draw(l, 0);
+                                      l.beginGroup(0.5f);
+                                      l.addQuad(quad(in.background.get(), 0, 0, kW, kH - 3));
+                                      l.addQuad(quad(in.soft.get(), 20, 30, 70, 50));
+                                      l.endGroup();
+                                  },
+                                  false},
+                   // Texels one to a pixel take the cheaper sampling; the others must not.
+                   SamePixelsCase{"BackgroundMovedByWholePixels",
+                                  [](DrawList& l, const auto& out, const auto&) {
+                                      l.addQuad(quad(out.background.get(), -7, 5, kW, kH));
+                                  },
+                                  false},
+                   SamePixelsCase{"BackgroundMovedByHalfAPixel",
+                                  [](DrawList& l, const auto& out, const auto&) {
+                                      l.addQuad(quad(out.background.get(), -7.5f, 0.5f, kW, kH));
+                                  },
+                                  false},
+                   SamePixelsCase{"BackgroundMagnified",
+                                  [](DrawList& l, const auto& out, const auto&) {
+                                      l.addQuad(quad(out.background.get(), -30, -20, kW * 1.5f,
+                                                     kH * 1.5f));
+                                  },
+                                  false},
+                   SamePixelsCase{"LargeTranslucentLayer",
+                                  [](DrawList& l, const auto& out, const auto&) {
+                                      out.draw(l, 0);
+                                      l.addQuad(quad(out.veil.get(), 40, 16, 160, 96));
+                                      l.addQuad(quad(out.veil.get(), 60.5f, 8, 160, 96));
+                                  },
+                                  false},
+                   SamePixelsCase{"QuadsAtNoOpacity",
+                                  [](DrawList& l, const auto& out, const auto&) {
+                                      out.draw(l, 0);
+                                      l.addQuad(
+                                          quad(out.soft.get(), 20, 30, 70, 50, {200, 255, 90, 0}));
+                                      l.addQuad(quad(out.glow.get(), 60, 60, 64, 32,
+                                                     {255, 255, 255, 0}, BlendMode::Additive));
+                                      l.addQuad(quad(nullptr, 10, 10, 30, 30, {255, 255, 255, 0}));
+                                  },
+                                  false},
+                   SamePixelsCase{"QuadsPartlyAndWhollyOffTheCanvas",
+                                  [](DrawList& l, const auto& out, const auto&) {
+                                      out.draw(l, 0);
+                                      l.addQuad(quad(out.soft.get(), -60, 10, 64, 64));
+                                      l.addQuad(quad(out.soft.get(), -80, 10, 64, 64));
+                                      l.addQuad(quad(out.soft.get(), kW - 4, kH - 4, 64, 64));
+                                      l.addQuad(quad(out.soft.get(), 40, kH, 64, 64));
+                                  },
+                                  false}),
     [](const auto& p) { return std::string(p.param.name); });
 
-// Quads that cannot reach a pixel are left out, so they split no batch.
+// The cheap sampling is taken where it is exact, and only there (the pixels
+// are the same either way, so only the plan shows which was taken).
+TEST_F(RendererTest, LargeQuadsShowingATexelAPixelAreSampledNearest) {
+    const ScreenPictures pictures(30);
+    struct Case {
+        const char* name;
+        engine::Quad quad;
+        bool nearest;
+    };
+    const Case cases[] = {
+        {"in place", quad(pictures.background.get(), 0, 0, kW, kH), true},
+        {"moved by whole pixels", quad(pictures.background.get(), -7, 5, kW, kH), true},
+        {"translucent", quad(pictures.veil.get(), 40, 16, 160, 96), true},
+        {"moved by half a pixel", quad(pictures.background.get(), 0.5f, 0, kW, kH), false},
+        {"magnified", quad(pictures.background.get(), 0, 0, kW * 1.5f, kH), false},
+        {"small", quad(pictures.soft.get(), 8, 8, 32, 32), false},
+    };
+    gles::TextureStore store(nullptr, 2048, 2);
+    for (const Case& c : cases) {
+        DrawList list;
+        list.addQuad(c.quad);
+        gles::FramePlan plan;
+        plan.build(list, kDesign, store);
+        ASSERT_EQ(plan.commands().size(), 1u) << c.name;
+        EXPECT_EQ(plan.commands()[0].nearest, c.nearest) << c.name;
+    }
+}
+
+// Under a wipe the outgoing screen is drawn only where the incoming one does
+// not cover it: its quads wholly under the cover are left out.
+TEST_F(RendererTest, QuadsHiddenUnderAWipeAreNotDrawn) {
+    const ScreenPictures out(30), in(220);
+    DrawList list;
+    list.addQuad(quad(out.background.get(), 0, 0, kW, kH));  // across the wipe's edge
+    list.addQuad(quad(out.soft.get(), 10, 10, 40, 40));      // under the incoming screen
+    list.addQuad(quad(out.soft.get(), 150, 10, 40, 40));     // beside it
+    const engine::Rect clip{0, 0, 100, kH};
+    list.beginGroup(1, &clip);
+    list.addQuad(quad(in.background.get(), 0, 0, kW, kH));
+    list.endGroup();
+    const Image image = draw(list);
+    EXPECT_EQ(renderer->lastFrameStats().quads, 3u);
+    // The incoming background's own pixel (red is its column, blue twice its row).
+    EXPECT_TRUE(near(at(image, 30, 30), {30, 220, 2 * (kH - 1 - 30), 255}, 1));
+    EXPECT_TRUE(near(at(image, 200, 100), {200, 30, 2 * (kH - 1 - 100), 255}, 1));
+}
+
+// Quads that cannot change a pixel are left out, so they split no batch.
 TEST_F(RendererTest, QuadsOffTheCanvasOrOutsideTheirClipAreNotDrawn) {
     auto small = picture("small", solidImage(8, 8, {255, 0, 0, 255}));
     auto big = picture("big", solidImage(2100, 4, {0, 255, 0, 255}));  // a texture of its own
@@ -659,6 +841,7 @@ TEST_F(RendererTest, QuadsOffTheCanvasOrOutsideTheirClipAreNotDrawn) {
     list.addQuad(quad(big.get(), kW, 0, 8, 8));  // just right of the canvas
     list.addQuad(quad(big.get(), 0, -8, 8, 8));  // just below it
     list.addQuad(quad(small.get(), 10, 10, 8, 8));
+    list.addQuad(quad(big.get(), 12, 12, 8, 8, {255, 255, 255, 0}));  // at no opacity
     const engine::Rect clip{0, 0, 50, kH};
     list.beginGroup(0.5f, &clip);
     list.addQuad(quad(small.get(), 20, 20, 8, 8));
