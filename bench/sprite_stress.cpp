@@ -9,12 +9,7 @@
 // --case runs that one case alone ("20000/eighth/1tex"), for profiling.
 #include <GLES2/gl2.h>
 
-#include <algorithm>
-#include <chrono>
-#include <cmath>
 #include <cstdio>
-#include <cstdlib>
-#include <cstring>
 #include <vector>
 
 #include "BenchAssets.h"
@@ -22,14 +17,15 @@
 #include "engine/runner/Director.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
+#include "peers/StressWorkload.h"
 #include "platform/gles/GlesRenderer.h"
 #include "platform/sdl/GlWindow.h"
 
 namespace {
 
-constexpr int kW = 960;
-constexpr int kH = 640;
-constexpr int kPicture = 64;
+using stress::kH;
+using stress::kPicture;
+using stress::kW;
 
 class NullLog final : public engine::LogSink {
   public:
@@ -37,29 +33,12 @@ class NullLog final : public engine::LogSink {
     void system(engine::LogPriority, std::string_view, std::string_view) override {}
 };
 
-// A round, soft-edged picture (the peer draws the same one).
+// The peer's picture, as an engine image.
 engine::Image picture(std::uint8_t r, std::uint8_t g, std::uint8_t b) {
     engine::Image image;
     image.width = image.height = kPicture;
-    image.rgba.resize(kPicture * kPicture * 4);
-    for (int y = 0; y < kPicture; ++y) {
-        for (int x = 0; x < kPicture; ++x) {
-            const float dx = (static_cast<float>(x) + 0.5f) / kPicture - 0.5f;
-            const float dy = (static_cast<float>(y) + 0.5f) / kPicture - 0.5f;
-            const float d = std::sqrt(dx * dx + dy * dy) * 2;
-            std::uint8_t* p = &image.rgba[static_cast<std::size_t>(y * kPicture + x) * 4];
-            p[0] = r;
-            p[1] = g;
-            p[2] = b;
-            p[3] = static_cast<std::uint8_t>(std::clamp(1.0f - d, 0.0f, 1.0f) * 255.0f);
-        }
-    }
+    image.rgba = stress::softSpot(r, g, b);
     return image;
-}
-
-double now() {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch())
-        .count();
 }
 
 struct Spinning {
@@ -68,15 +47,11 @@ struct Spinning {
     float spin;  // degrees a frame
 };
 
-struct Result {
-    double medianMs;
-    int drawCalls;
-};
-
-Result runCase(const engine::Services& services, int n, float baseScale, int textures, int frames) {
+stress::Result runCase(const engine::Services& services, int n, float baseScale, int textures,
+                       int frames) {
     engine::Director director(services);
     engine::Scene* scene = engine::Scene::create();
-    bench::Scatter scatter;
+    stress::Scatter scatter;
     std::vector<Spinning> sprites;
     sprites.reserve(static_cast<std::size_t>(n));
     for (int i = 0; i < n; ++i) {
@@ -94,29 +69,22 @@ Result runCase(const engine::Services& services, int n, float baseScale, int tex
     director.runWithScene(scene);
     std::vector<double> times;
     for (int f = 0; f < frames + 5; ++f) {
-        const double start = now();
+        const double start = stress::now();
         for (Spinning& s : sprites) {
             s.degrees += s.spin;
             s.sprite->setRotation(s.degrees);
         }
         director.mainLoop(1.0 / 60.0);
         glFinish();
-        if (f >= 5) times.push_back((now() - start) * 1e3);  // the first frames warm up
+        if (f >= 5) times.push_back((stress::now() - start) * 1e3);  // the first frames warm up
     }
-    std::sort(times.begin(), times.end());
-    return {times[times.size() / 2],
-            static_cast<int>(services.renderer->lastFrameStats().drawCalls)};
+    return {stress::median(times), static_cast<int>(services.renderer->lastFrameStats().drawCalls)};
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    int frames = 60;
-    const char* only = nullptr;
-    for (int i = 1; i + 1 < argc; i += 2) {
-        if (!std::strcmp(argv[i], "--frames")) frames = std::max(1, std::atoi(argv[i + 1]));
-        if (!std::strcmp(argv[i], "--case")) only = argv[i + 1];
-    }
+    const stress::Options options = stress::parseOptions(argc, argv);
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
     std::string why;
     std::unique_ptr<sdl::GlWindow> window =
@@ -135,19 +103,8 @@ int main(int argc, char** argv) {
     services.assets = &assets;
     services.log = &log;
     services.renderer = &renderer;
-    for (int n : {1000, 5000, 20000}) {
-        for (const char* size : {"full", "eighth"}) {
-            for (int textures : {1, 2}) {
-                char name[32];
-                std::snprintf(name, sizeof name, "%d/%s/%dtex", n, size, textures);
-                if (only && std::strcmp(only, name) != 0) continue;
-                const float scale = std::strcmp(size, "full") == 0 ? 1.0f : 0.125f;
-                const Result r = runCase(services, n, scale, textures, frames);
-                std::printf("sprite_frame_ms\t%s\t%.3f\n", name, r.medianMs);
-                std::printf("sprite_draw_calls\t%s\t%d\n", name, r.drawCalls);
-                std::fflush(stdout);
-            }
-        }
-    }
+    stress::forEachCase(options, [&](int n, float scale, int textures) {
+        return runCase(services, n, scale, textures, options.frames);
+    });
     return 0;
 }

@@ -17,19 +17,19 @@
 #include <SDL2/SDL.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <vector>
+
+#include "StressWorkload.h"
 
 namespace {
 
-constexpr int kW = 960;
-constexpr int kH = 640;
-constexpr int kPicture = 64;
+using stress::kH;
+using stress::kPicture;
+using stress::kW;
 
 struct Vertex {
     float x, y, u, v;
@@ -40,33 +40,6 @@ struct Sprite {
     float x, y, scale, angle, spin;
     int texture;
 };
-
-// The same deterministic scatter as the engine's workload.
-struct Scatter {
-    std::uint32_t state = 12345;
-    float next(float range) {
-        state = state * 1664525u + 1013904223u;
-        return static_cast<float>(state >> 8) / static_cast<float>(1u << 24) * range;
-    }
-};
-
-// A round, soft-edged picture, white in the middle.
-std::vector<std::uint8_t> picture(std::uint8_t r, std::uint8_t g, std::uint8_t b) {
-    std::vector<std::uint8_t> px(kPicture * kPicture * 4);
-    for (int y = 0; y < kPicture; ++y) {
-        for (int x = 0; x < kPicture; ++x) {
-            const float dx = (static_cast<float>(x) + 0.5f) / kPicture - 0.5f;
-            const float dy = (static_cast<float>(y) + 0.5f) / kPicture - 0.5f;
-            const float d = std::sqrt(dx * dx + dy * dy) * 2;
-            std::uint8_t* p = &px[static_cast<std::size_t>(y * kPicture + x) * 4];
-            p[0] = r;
-            p[1] = g;
-            p[2] = b;
-            p[3] = static_cast<std::uint8_t>(std::clamp(1.0f - d, 0.0f, 1.0f) * 255.0f);
-        }
-    }
-    return px;
-}
 
 GLuint compile(GLenum type, const char* source) {
     const GLuint s = glCreateShader(type);
@@ -105,11 +78,6 @@ GLuint program() {
     return p;
 }
 
-double now() {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch())
-        .count();
-}
-
 // GLES 2 indices are 16-bit: one draw call covers at most this many sprites.
 constexpr int kMaxQuads = 65536 / 4;
 
@@ -140,14 +108,10 @@ int drawRun(int first, int count) {
     return calls;
 }
 
-struct Result {
-    double medianMs;
-    int drawCalls;
-};
-
-Result runCase(int n, float baseScale, int textures, const GLuint* tex, GLuint buffer, int frames) {
+stress::Result runCase(int n, float baseScale, int textures, const GLuint* tex, GLuint buffer,
+                       int frames) {
     std::vector<Sprite> sprites(static_cast<std::size_t>(n));
-    Scatter scatter;
+    stress::Scatter scatter;
     for (int i = 0; i < n; ++i) {
         Sprite& s = sprites[static_cast<std::size_t>(i)];
         s.x = scatter.next(kW);
@@ -162,7 +126,7 @@ Result runCase(int n, float baseScale, int textures, const GLuint* tex, GLuint b
     const float half = kPicture / 2.0f;
     int calls = 0;
     for (int f = 0; f < frames + 5; ++f) {
-        const double start = now();
+        const double start = stress::now();
         glClear(GL_COLOR_BUFFER_BIT);
         for (int i = 0; i < n; ++i) {
             Sprite& s = sprites[static_cast<std::size_t>(i)];
@@ -183,21 +147,15 @@ Result runCase(int n, float baseScale, int textures, const GLuint* tex, GLuint b
             runStart = i;
         }
         glFinish();
-        if (f >= 5) times.push_back((now() - start) * 1e3);  // the first frames warm up
+        if (f >= 5) times.push_back((stress::now() - start) * 1e3);  // the first frames warm up
     }
-    std::sort(times.begin(), times.end());
-    return {times[times.size() / 2], calls};
+    return {stress::median(times), calls};
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    int frames = 60;
-    const char* only = nullptr;
-    for (int i = 1; i + 1 < argc; i += 2) {
-        if (!std::strcmp(argv[i], "--frames")) frames = std::max(1, std::atoi(argv[i + 1]));
-        if (!std::strcmp(argv[i], "--case")) only = argv[i + 1];
-    }
+    const stress::Options options = stress::parseOptions(argc, argv);
     setenv("SDL_VIDEODRIVER", "offscreen", 0);
     SDL_SetHint(SDL_HINT_OPENGL_ES_DRIVER, "1");
     if (SDL_Init(SDL_INIT_VIDEO) != 0) {
@@ -226,7 +184,8 @@ int main(int argc, char** argv) {
     glEnableVertexAttribArray(2);
     GLuint tex[2];
     glGenTextures(2, tex);
-    const std::vector<std::uint8_t> pixels[2] = {picture(255, 128, 64), picture(64, 128, 255)};
+    const std::vector<std::uint8_t> pixels[2] = {stress::softSpot(255, 128, 64),
+                                                 stress::softSpot(64, 128, 255)};
     for (int t = 0; t < 2; ++t) {
         glBindTexture(GL_TEXTURE_2D, tex[t]);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
@@ -249,20 +208,9 @@ int main(int argc, char** argv) {
     glBufferData(GL_ELEMENT_ARRAY_BUFFER,
                  static_cast<GLsizeiptr>(indices.size() * sizeof(std::uint16_t)), indices.data(),
                  GL_STATIC_DRAW);
-    for (int n : {1000, 5000, 20000}) {
-        for (const char* size : {"full", "eighth"}) {
-            for (int textures : {1, 2}) {
-                char name[32];
-                std::snprintf(name, sizeof name, "%d/%s/%dtex", n, size, textures);
-                if (only && std::strcmp(only, name) != 0) continue;
-                const float scale = std::strcmp(size, "full") == 0 ? 1.0f : 0.125f;
-                const Result r = runCase(n, scale, textures, tex, buffer, frames);
-                std::printf("sprite_frame_ms\t%s\t%.3f\n", name, r.medianMs);
-                std::printf("sprite_draw_calls\t%s\t%d\n", name, r.drawCalls);
-                std::fflush(stdout);
-            }
-        }
-    }
+    stress::forEachCase(options, [&](int n, float scale, int textures) {
+        return runCase(n, scale, textures, tex, buffer, options.frames);
+    });
     glDeleteBuffers(2, buffers);
     glDeleteTextures(2, tex);
     glDeleteProgram(prog);
