@@ -34,16 +34,14 @@ SdlMixerAudio::SdlMixerAudio(const engine::AssetSource* assets, engine::LogSink*
         info(std::string("MP3 music cannot be decoded here (") + Mix_GetError() + ")");
     if (Mix_OpenAudio(44100, AUDIO_S16SYS, 2, 1024) != 0) {
         info(std::string("no audio device (") + Mix_GetError() + "): sound is off");
-        // Sound stays off for good, so the audio subsystem goes now. Stopping
-        // it waits for SDL's device-watching thread (up to a tenth of a second
-        // or more), which is done on a thread of its own while the game runs;
-        // nothing else here calls into SDL's audio or the mixer once the
-        // device is known to be missing.
-        audioStarted_ = false;
-        closer_ = std::thread([] {
-            Mix_Quit();
-            SDL_QuitSubSystem(SDL_INIT_AUDIO);
-        });
+        // Sound stays off for good, so the audio driver goes now. Stopping it
+        // waits for SDL's device-watching thread (up to a tenth of a second or
+        // more), which is done on a thread of its own while the game runs.
+        // That thread stops the driver alone: the subsystem counts that SDL
+        // shares with the video stay on this thread (the destructor gives the
+        // subsystem back once the driver has gone), and nothing here calls
+        // into SDL's audio or the mixer once the device is known to be missing.
+        closer_ = std::thread([] { SDL_AudioQuit(); });
         return;
     }
     open_ = true;
@@ -58,11 +56,11 @@ SdlMixerAudio::~SdlMixerAudio() {
     releaseMusic();
     effects_.clear();
     if (open_) Mix_CloseAudio();
+    if (closer_.joinable()) closer_.join();
     if (audioStarted_) {
         Mix_Quit();
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);  // the driver may be gone already: then only the counts
     }
-    if (closer_.joinable()) closer_.join();
 }
 
 void SdlMixerAudio::info(const std::string& line) const {

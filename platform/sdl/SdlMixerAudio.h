@@ -66,7 +66,7 @@ class SdlMixerAudio final : public engine::AudioEngine {
     engine::LogSink* log_;
     bool open_ = false;
     bool audioStarted_ = false;
-    std::thread closer_;  // stops the audio subsystem when no device could be opened
+    std::thread closer_;  // stops the audio driver when no device could be opened
 
     std::map<std::string, Effect, std::less<>> effects_;
     std::vector<SoundId> channelOwner_;  // effect id playing on each mixer channel
