@@ -144,7 +144,7 @@ class Director {
 
     bool paused_ = false;
     bool animating_ = true;
-    bool changedScene_ = false;  // pictures left behind are released after the frame
+    bool changedScene_ = false;  // pictures left behind are released around the next frame
     bool resumedSinceLastFrame_ = false;
     double interval_ = 1.0 / 60.0;
     double time_ = 0;
