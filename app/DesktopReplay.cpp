@@ -1,6 +1,5 @@
 #include "app/DesktopReplay.h"
 
-#include <fstream>
 #include <istream>
 #include <memory>
 #include <ostream>
@@ -44,14 +43,9 @@ int replayOnDesktop(const sdl::DesktopOptions& options, std::istream& script, st
         return code;
     }
     platform->setScripted(true);
-    std::ofstream frameTimes;
-    if (!options.frameTimesFile.empty()) {
-        frameTimes.open(options.frameTimesFile);
-        if (!frameTimes) {
-            err << "glintwick: cannot write " << options.frameTimesFile << '\n';
-            return sdl::kExitCannotStart;
-        }
-        platform->setFrameTimes(&frameTimes);
+    if (!options.frameTimesFile.empty() && !platform->openFrameTimes(options.frameTimesFile)) {
+        err << "glintwick: cannot write " << options.frameTimesFile << '\n';
+        return sdl::kExitCannotStart;
     }
 
     std::unique_ptr<headless::TeeAudio> audio;
@@ -86,10 +80,9 @@ int replayOnDesktop(const sdl::DesktopOptions& options, std::istream& script, st
             err << "glintwick: cannot write " << options.screenshot << '\n';
             status = sdl::kExitFailure;
         }
-        platform->setFrameTimes(nullptr);
         // The player's engine goes before the backends it draws and plays with.
     }
-    if (frameTimes.is_open() && !frameTimes.flush()) {
+    if (!platform->closeFrameTimes()) {
         err << "glintwick: cannot write " << options.frameTimesFile << '\n';
         if (status == 0) status = sdl::kExitFailure;
     }

@@ -358,6 +358,22 @@ void DesktopPlatform::setFrameTimes(std::ostream* out) {
     if (frameTimes_) *frameTimes_ << "frame\tscene\ttransition\tfrom\tms\tdraws\n";
 }
 
+bool DesktopPlatform::openFrameTimes(const std::string& path) {
+    auto file = std::make_unique<std::ofstream>(path);
+    if (!*file) return false;
+    frameTimesFile_ = std::move(file);
+    setFrameTimes(frameTimesFile_.get());
+    return true;
+}
+
+bool DesktopPlatform::closeFrameTimes() {
+    if (frameTimesFile_ && frameTimes_ == frameTimesFile_.get()) setFrameTimes(nullptr);
+    if (!frameTimesFile_) return true;
+    const bool written = static_cast<bool>(frameTimesFile_->flush());
+    frameTimesFile_.reset();
+    return written;
+}
+
 void DesktopPlatform::writeFrameTime(double milliseconds) {
     const engine::Scene* scene = director_ ? director_->getRunningScene() : nullptr;
     const auto* change = dynamic_cast<const engine::TransitionScene*>(scene);
@@ -521,14 +537,9 @@ int runDesktop(const DesktopOptions& options, const DesktopApp& app, engine::Log
         recorder = std::make_unique<script::ScriptRecorder>(recordFile);
         platform->setRecorder(recorder.get());
     }
-    std::ofstream frameTimes;
-    if (!options.frameTimesFile.empty()) {
-        frameTimes.open(options.frameTimesFile);
-        if (!frameTimes) {
-            std::fprintf(stderr, "%s: cannot write %s\n", kProgram, options.frameTimesFile.c_str());
-            return kExitCannotStart;
-        }
-        platform->setFrameTimes(&frameTimes);
+    if (!options.frameTimesFile.empty() && !platform->openFrameTimes(options.frameTimesFile)) {
+        std::fprintf(stderr, "%s: cannot write %s\n", kProgram, options.frameTimesFile.c_str());
+        return kExitCannotStart;
     }
     if (app.launch && !app.launch()) {
         std::fprintf(stderr, "%s: the game did not finish launching\n", kProgram);
@@ -536,8 +547,7 @@ int runDesktop(const DesktopOptions& options, const DesktopApp& app, engine::Log
     }
     int exitCode = platform->run();
     platform->setRecorder(nullptr);
-    platform->setFrameTimes(nullptr);
-    if (frameTimes.is_open() && !frameTimes.flush()) {
+    if (!platform->closeFrameTimes()) {
         std::fprintf(stderr, "%s: cannot write %s\n", kProgram, options.frameTimesFile.c_str());
         if (exitCode == kExitOk) exitCode = kExitFailure;
     }

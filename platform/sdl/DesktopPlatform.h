@@ -96,6 +96,11 @@ class DesktopPlatform {
     // finished (glFinish), and the game's draw calls (the overlays' not
     // counted). A header line comes first.
     void setFrameTimes(std::ostream* out);
+    // The same into a file of the platform's own: false when it cannot be
+    // opened. closeFrameTimes() stops writing; false when the file could not
+    // be written to the end.
+    bool openFrameTimes(const std::string& path);
+    bool closeFrameTimes();
     // One frame: the game's frame, the host's overlays and the debug overlay, then a swap.
     void frame();
     void pollEvents();
@@ -169,6 +174,7 @@ class DesktopPlatform {
     double virtualTime_ = 0;
     bool scripted_ = false;
     std::ostream* frameTimes_ = nullptr;
+    std::unique_ptr<std::ofstream> frameTimesFile_;  // openFrameTimes()
     // Where the next frame's timing starts (see setFrameTimes).
     double frameClockStart_ = -1;
 };
