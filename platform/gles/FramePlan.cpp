@@ -236,8 +236,7 @@ std::optional<engine::Rect> FramePlan::hiddenUnderFirstGroup(const engine::DrawL
         if (op.type == engine::DrawOp::Type::Quads) continue;
         if (op.type != engine::DrawOp::Type::BeginGroup || op.opacity < 1) return std::nullopt;
         const engine::Rect r = op.clipped ? intersection(canvas, op.clip) : canvas;
-        if (r.size.width <= 0 || r.size.height <= 0 || !coversOpaquely(list, index, r, textures))
-            return std::nullopt;
+        if (empty(r) || !coversOpaquely(list, index, r, textures)) return std::nullopt;
         return uncovered(r, design);
     }
     return std::nullopt;
@@ -277,7 +276,7 @@ void FramePlan::build(const engine::DrawList& list, engine::Size design, Texture
                 // The quads before the first group were culled to what it leaves uncovered.
                 if (groupStack_.empty()) cull_ = canvas;
                 const engine::Rect r = op.clipped ? intersection(canvas, op.clip) : canvas;
-                if (op.opacity <= 0 || r.size.width <= 0 || r.size.height <= 0) {
+                if (op.opacity <= 0 || empty(r)) {
                     skipping = 1;
                     break;
                 }
