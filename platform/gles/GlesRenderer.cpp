@@ -260,4 +260,8 @@ std::uint64_t GlesRenderer::textureBytes() const {
     return textures_->bytes() + surfaces_->bytes();
 }
 
+std::uint64_t GlesRenderer::cpuCopyBytes() const {
+    return textures_->cpuCopyBytes();
+}
+
 }  // namespace gles

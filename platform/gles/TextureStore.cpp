@@ -58,26 +58,103 @@ void TextureStore::setMaxTextureSize(int maxTextureSize) {
 
 void TextureStore::upload(GpuTexture& t) {
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-    if (t.id == 0 || t.madeWidth != t.width || t.madeHeight != t.height) {
-        // New, or a page that grew: made again at its size, with every picture on it.
-        if (t.id == 0) glGenTextures(1, &t.id);
+    const bool moved = std::any_of(t.pieces.begin(), t.pieces.end(), [](const Piece& p) {
+        return p.entry >= 0 && p.onGpu && (p.gpuX != p.x || p.gpuY != p.y);
+    });
+    if (t.id == 0 || t.madeWidth != t.width || t.madeHeight != t.height || moved) {
+        // New, or a page that grew or was packed again: made anew at its size,
+        // the pictures already on the old texture copied over on the GPU.
+        const GLuint old = t.id;
+        glGenTextures(1, &t.id);
         glBindTexture(GL_TEXTURE_2D, t.id);
         setSampling(GL_LINEAR);
         t.madeWidth = t.width;
         t.madeHeight = t.height;
-        const bool whole = !t.packer && t.pieces.size() == 1;
+        Piece* whole = !t.packer && t.pieces.size() == 1 && !t.pieces.front().pixels.empty()
+                           ? &t.pieces.front()
+                           : nullptr;
         glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, t.width, t.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                     whole ? t.pieces.front().pixels.data() : nullptr);
-        t.sent = whole ? 1 : 0;
+                     whole ? whole->pixels.data() : nullptr);
+        if (whole) sent(*whole);
+        if (old != 0) {
+            if (!copyOnGpu(old, t)) {
+                // Its pictures are decoded again when next drawn, and from now
+                // on every picture keeps its copy.
+                for (Piece& p : t.pieces) {
+                    if (p.entry < 0 || !p.onGpu) continue;
+                    p.onGpu = false;
+                    if (p.lost()) ++lost_;
+                }
+            }
+            glDeleteTextures(1, &old);
+            glBindTexture(GL_TEXTURE_2D, t.id);
+        }
     } else {
         glBindTexture(GL_TEXTURE_2D, t.id);
     }
-    for (; t.sent < t.pieces.size(); ++t.sent) {
-        const Piece& p = t.pieces[t.sent];
-        if (p.pixels.empty()) continue;  // released: its rectangle is never sampled
+    for (Piece& p : t.pieces) {
+        if (p.entry < 0 || p.onGpu || p.pixels.empty()) continue;
         glTexSubImage2D(GL_TEXTURE_2D, 0, p.x, p.y, p.width, p.height, GL_RGBA, GL_UNSIGNED_BYTE,
                         p.pixels.data());
+        sent(p);
     }
+    t.pending = false;
+}
+
+// Copies every picture of the texture `from` that is on the GPU to its place
+// in `to` (made at its size and bound), through a framebuffer that reads
+// `from`. False when the driver cannot read a texture that way.
+bool TextureStore::copyOnGpu(GLuint from, GpuTexture& to) {
+    GLint bound = 0;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &bound);
+    GLuint framebuffer = 0;
+    glGenFramebuffers(1, &framebuffer);
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, from, 0);
+    const bool ok = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    if (ok) {
+        for (Piece& p : to.pieces) {
+            if (p.entry < 0 || !p.onGpu) continue;
+            glCopyTexSubImage2D(GL_TEXTURE_2D, 0, p.x, p.y, p.gpuX, p.gpuY, p.width, p.height);
+            p.gpuX = p.x;
+            p.gpuY = p.y;
+        }
+    } else if (!keepCopies_) {
+        keepCopies_ = true;
+        warn(log_, "atlas pages cannot be copied on this GPU: pictures keep their copies");
+    }
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, 0, 0);
+    glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(bound));
+    glDeleteFramebuffers(1, &framebuffer);
+    return ok;
+}
+
+// The piece is in its texture now: its copy goes unless the picture could
+// not be decoded again.
+void TextureStore::sent(Piece& p) {
+    p.onGpu = true;
+    p.gpuX = p.x;
+    p.gpuY = p.y;
+    if (!p.keep && !keepCopies_) std::vector<std::uint8_t>().swap(p.pixels);
+}
+
+// A piece lost with its context gets its copy back from the picture's file.
+void TextureStore::restore(int texture, Piece& p, const engine::Texture& picture) {
+    GpuTexture& t = textures_[static_cast<std::size_t>(texture)];
+    const engine::Image* image = picture.pixels();
+    const auto bytes = static_cast<std::size_t>(p.width) * static_cast<std::size_t>(p.height) * 4;
+    if (!image || image->width + 2 * (t.packer ? border_ : 0) != p.width) {
+        warn(log_, "picture could not be decoded again: \"" + picture.path() + "\"");
+        p.pixels.assign(bytes, 0);  // drawn as nothing, like a picture that never decoded
+    } else if (!t.packer) {
+        p.pixels = premultiplied(*image);
+    } else {
+        p.pixels.resize(bytes);
+        blitPremultipliedWithBorder(p.pixels, p.width, p.height, *image, border_, border_, border_);
+    }
+    picture.dropPixels();
+    --lost_;
+    t.pending = true;
 }
 
 void TextureStore::uploadPending() {
@@ -86,17 +163,20 @@ void TextureStore::uploadPending() {
         doomed_.clear();
     }
     for (auto& t : textures_)
-        if (t.width > 0 && (t.id == 0 || t.madeWidth != t.width || t.madeHeight != t.height ||
-                            t.sent < t.pieces.size()))
-            upload(t);
+        if (t.width > 0 && t.pending) upload(t);
 }
 
 void TextureStore::forgetGlObjects() {
     doomed_.clear();
+    lost_ = 0;
     for (auto& t : textures_) {
         t.id = 0;
-        t.sent = 0;
         t.madeWidth = t.madeHeight = 0;
+        t.pending = t.width > 0;
+        for (Piece& p : t.pieces) {
+            p.onGpu = false;
+            if (p.lost()) ++lost_;
+        }
     }
 }
 
@@ -120,6 +200,7 @@ void TextureStore::growPage(int page) {
     if (width == t.width && height == t.height) return;
     t.width = width;
     t.height = height;
+    t.pending = true;
     for (std::size_t i = 0; i < t.pieces.size(); ++i)
         if (t.pieces[i].entry >= 0) pointEntryAt(page, i);
     layoutChanged_ = true;
@@ -162,6 +243,7 @@ void TextureStore::release(const engine::Texture& texture) {
     }
     GpuTexture& t = textures_[static_cast<std::size_t>(page)];
     Piece& p = t.pieces[static_cast<std::size_t>(e.piece)];
+    if (p.lost()) --lost_;
     std::vector<std::uint8_t>().swap(p.pixels);
     p.entry = -1;
     e = Entry{};
@@ -201,7 +283,7 @@ void TextureStore::repack(int page) {
     GpuTexture& t = textures_[static_cast<std::size_t>(page)];
     std::vector<Piece> live;
     for (Piece& p : t.pieces)
-        if (!p.pixels.empty()) live.push_back(std::move(p));
+        if (p.entry >= 0) live.push_back(std::move(p));
     // Tallest first packs tightest.
     std::stable_sort(live.begin(), live.end(),
                      [](const Piece& a, const Piece& b) { return a.height > b.height; });
@@ -229,9 +311,8 @@ void TextureStore::repack(int page) {
     t.width = std::min(kPageStep, pageSize_);
     t.height = 0;
     growPage(page);
-    // Made again at its new size, with every picture sent again.
-    t.madeWidth = t.madeHeight = -1;
-    t.sent = 0;
+    // Made anew at the next upload, the pictures copied to their new places.
+    t.pending = true;
     for (std::size_t i = 0; i < t.pieces.size(); ++i) pointEntryAt(page, i);
 }
 
@@ -263,6 +344,7 @@ TextureStore::Entry TextureStore::placeOnPage(const engine::Image& image) {
     blitPremultipliedWithBorder(piece.pixels, w, h, image, b, b, b);
     t.pieces.push_back(std::move(piece));
     growPage(page);
+    t.pending = true;
     ++t.live;
     Entry e;
     e.texture = page;
@@ -304,14 +386,24 @@ TextureStore::Entry TextureStore::makeEntry(const engine::Texture& texture) {
     }
     Entry e = place(*image, texture.path());
     setOpacity(e, *image);
-    // The page (or own texture) keeps the premultiplied copy from now on.
+    // The store has its premultiplied copy, kept after it is sent only when
+    // the picture cannot be decoded again.
+    if (e.texture >= 0)
+        textures_[static_cast<std::size_t>(e.texture)]
+            .pieces[static_cast<std::size_t>(e.piece)]
+            .keep = !texture.canDecodeAgain();
     texture.dropPixels();
     return e;
 }
 
 bool TextureStore::holds(const engine::Texture& texture) const {
     const std::uint64_t slot = texture.rendererSlot;
-    return (slot >> 32) == id_ && (slot & 0xffffffffu) != 0;
+    if ((slot >> 32) != id_ || (slot & 0xffffffffu) == 0) return false;
+    if (lost_ == 0) return true;
+    const Entry& e = entries_[(slot & 0xffffffffu) - 1];
+    return e.texture < 0 || !textures_[static_cast<std::size_t>(e.texture)]
+                                 .pieces[static_cast<std::size_t>(e.piece)]
+                                 .lost();
 }
 
 const TextureStore::Entry& TextureStore::resolve(const engine::Texture* texture) {
@@ -325,18 +417,33 @@ const TextureStore::Entry& TextureStore::resolve(const engine::Texture* texture)
             solidColourCentre(e);
             entries_.push_back(e);
             whiteEntry_ = static_cast<int>(entries_.size()) - 1;
-            textures_[static_cast<std::size_t>(e.texture)]
-                .pieces[static_cast<std::size_t>(e.piece)]
-                .entry = whiteEntry_;
+            Piece& square = textures_[static_cast<std::size_t>(e.texture)]
+                                .pieces[static_cast<std::size_t>(e.piece)];
+            square.entry = whiteEntry_;
+            square.keep = true;
         }
         return entries_[static_cast<std::size_t>(whiteEntry_)];
     }
+    static const Entry kNothing;
     const std::uint64_t slot = texture->rendererSlot;
-    if ((slot >> 32) == id_ && (slot & 0xffffffffu) != 0) return entries_[(slot & 0xffffffffu) - 1];
+    if ((slot >> 32) == id_ && (slot & 0xffffffffu) != 0) {
+        const Entry& e = entries_[(slot & 0xffffffffu) - 1];
+        if (lost_ > 0 && e.texture >= 0) {
+            Piece& p = textures_[static_cast<std::size_t>(e.texture)]
+                           .pieces[static_cast<std::size_t>(e.piece)];
+            if (p.lost()) {
+                if (collecting_) {
+                    collecting_->push_back(texture);
+                    return kNothing;
+                }
+                restore(e.texture, p, *texture);
+            }
+        }
+        return e;
+    }
     if (collecting_ && texture->valid()) {
         // Named only: it is decoded and placed when the frame is planned for real.
         collecting_->push_back(texture);
-        static const Entry kNothing;
         return kNothing;
     }
     std::size_t index = entries_.size();
@@ -365,6 +472,13 @@ std::size_t TextureStore::ownTextureCount() const {
     return static_cast<std::size_t>(
         std::count_if(textures_.begin(), textures_.end(),
                       [](const auto& t) { return t.width > 0 && !t.packer; }));
+}
+
+std::uint64_t TextureStore::cpuCopyBytes() const {
+    std::uint64_t total = 0;
+    for (const auto& t : textures_)
+        for (const Piece& p : t.pieces) total += p.pixels.size();
+    return total;
 }
 
 std::uint64_t TextureStore::bytes() const {
