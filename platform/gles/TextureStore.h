@@ -3,6 +3,7 @@
 #include <GLES2/gl2.h>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -63,6 +64,18 @@ class TextureStore {
         collecting_ = pictures;
     }
 
+    // A batch of new pictures made ready to place on other threads: first
+    // stagePictures() on this thread (it makes the room for their pixels),
+    // then preparePicture(i) for each, on any thread (each touches only its
+    // own picture: decoded straight into that room, premultiplied, given its
+    // border); resolve() then places what was prepared, and dropStaged() lets
+    // go of anything the frame did not place. The pixels are the same on any
+    // thread, and without the batch (resolve() then prepares each picture
+    // itself).
+    void stagePictures(const std::vector<const engine::Texture*>& pictures);
+    void preparePicture(std::size_t index);
+    void dropStaged() { staged_.clear(); }
+
     // Sends what changed since the last call to the GPU: a texture the first
     // time (or after a context loss) with every picture on it, afterwards only
     // the rectangles of the pictures placed since.
@@ -92,8 +105,19 @@ class TextureStore {
     // A rectangle of a texture: premultiplied RGBA8, top row first.
     struct Piece {
         int x = 0, y = 0, width = 0, height = 0;
-        std::vector<std::uint8_t> pixels;  // empty: released
-        int entry = -1;                    // the entry of the picture it holds
+        engine::PixelBuffer pixels;  // empty: released
+        int entry = -1;              // the entry of the picture it holds
+    };
+    // A picture made ready to place: its pixels as its piece holds them
+    // (with its border when it goes on a page) and how opaque it is.
+    struct Prepared {
+        const engine::Texture* texture = nullptr;
+        int width = 0, height = 0;  // the picture's own size
+        int border = 0;             // 0: a texture of its own
+        bool fits = false;          // false: larger than this GPU allows
+        bool decoded = false;
+        Entry opacity;  // its opaque, opaqueTopRows and opaqueBottomRows
+        engine::PixelBuffer pixels;
     };
     struct GpuTexture {
         GLuint id = 0;
@@ -109,8 +133,13 @@ class TextureStore {
     };
     static constexpr int kPageStep = 32;
 
-    Entry place(const engine::Image& image, const std::string& name);
-    Entry placeOnPage(const engine::Image& image);
+    // Sizes the picture's piece (on this thread: its memory comes from this
+    // thread's heap, so no other thread's keeps it once freed).
+    Prepared makeRoom(const engine::Texture* texture, int width, int height) const;
+    // Fills the room from `decode` (straight-alpha rows at a stride); any thread.
+    static void fill(Prepared& p, const std::function<bool(std::uint8_t*, std::size_t)>& decode);
+    Entry place(Prepared& picture, const std::string& name);
+    Entry placeOnPage(Prepared& picture);
     Entry makeEntry(const engine::Texture& texture);
     int newPage();
     void growPage(int page);
@@ -132,6 +161,7 @@ class TextureStore {
     int whiteEntry_ = -1;
     bool layoutChanged_ = false;
     std::vector<const engine::Texture*>* collecting_ = nullptr;
+    std::vector<Prepared> staged_;
 };
 
 // Linear or nearest sampling, clamped at the edges, for the bound texture.

@@ -284,4 +284,54 @@ TEST(PictureDecode, IntoRoomMadeAheadGivesTheSamePixels) {
     }
 }
 
+// A renderer decodes a picture straight into its own buffer (inside a border,
+// rows further apart than the picture is wide): the same pixels as pixels()
+// gives, where they belong, and not a byte outside them; nothing at all is
+// written for a file the decoder refuses or one that is not the size the
+// picture was named with.
+TEST(PictureDecode, StraightIntoALargerBufferWritesOnlyThePicture) {
+    const Bytes file = encoded();  // 37 x 23
+    const auto plain = decodePng(file);
+    ASSERT_TRUE(plain);
+    Bytes broken = file;
+    broken[find(broken, "IDAT") + 12] ^= 0x40;
+    struct Case {
+        const char* name;
+        engine::Ref<engine::Texture> texture;
+        bool decodes;
+        bool holdsPixels;  // afterwards
+    };
+    using engine::Texture;
+    const Case cases[] = {
+        {"encoded", engine::Ref<Texture>(new Texture("p.png", 37, 23, file)), true, false},
+        {"already decoded", engine::Ref<Texture>(new Texture("p.png", *plain)), true, true},
+        {"damaged body", engine::Ref<Texture>(new Texture("p.png", 37, 23, broken)), false, false},
+        {"named narrower than the file", engine::Ref<Texture>(new Texture("p.png", 36, 23, file)),
+         false, false},
+        {"named taller than the file", engine::Ref<Texture>(new Texture("p.png", 37, 24, file)),
+         false, false},
+    };
+    constexpr int kBorder = 3;
+    for (const Case& c : cases) {
+        const int w = c.texture->width(), h = c.texture->height();
+        const std::size_t stride = static_cast<std::size_t>(w + 2 * kBorder) * 4;
+        std::vector<std::uint8_t> buffer(stride * static_cast<std::size_t>(h + 2 * kBorder), 0xa5);
+        std::uint8_t* inside = buffer.data() + kBorder * stride + kBorder * 4;
+        EXPECT_EQ(c.texture->decodeInto(inside, stride), c.decodes) << c.name;
+        EXPECT_EQ(c.texture->hasPixels(), c.holdsPixels) << c.name;
+        int wrong = 0;
+        for (int y = 0; y < h + 2 * kBorder; ++y) {
+            for (int x = 0; x < (w + 2 * kBorder) * 4; ++x) {
+                const int px = x / 4 - kBorder, py = y - kBorder;
+                const bool picture = c.decodes && px >= 0 && px < w && py >= 0 && py < h;
+                const std::uint8_t want =
+                    picture ? plain->rgba[(static_cast<std::size_t>(py) * 37 + px) * 4 + x % 4]
+                            : 0xa5;
+                if (buffer[static_cast<std::size_t>(y) * stride + x] != want) ++wrong;
+            }
+        }
+        EXPECT_EQ(wrong, 0) << c.name;
+    }
+}
+
 }  // namespace
