@@ -95,6 +95,13 @@ std::size_t find(const Bytes& file, const std::string& type) {
     return 0;
 }
 
+// The same file with one bit of its compressed image data flipped: every
+// checksum but the image data's own still holds.
+Bytes withDamagedBody(Bytes file) {
+    file[find(file, "IDAT") + 12] ^= 0x40;
+    return file;
+}
+
 TEST(PictureCheck, FindsDamageToTheFileAndRefusesNothingTheDecoderTakes) {
     const Bytes good = encoded();
     const std::size_t data = find(good, "IDAT") + 8;
@@ -239,8 +246,7 @@ TEST(PictureCheck, AgreesWithTheDecoderOnRandomDamage) {
 // the picture becomes the empty placeholder.
 TEST(PictureCheck, ADamagedBodyIsLoggedOnceAtLoadAndGivesTheEmptyPicture) {
     testing_support::Harness h({{"fine.png", {6, 4}}});
-    Bytes bad = encoded();
-    bad[find(bad, "IDAT") + 12] ^= 0x40;
+    const Bytes bad = withDamagedBody(encoded());
     h.assets.file("room/damaged.png", std::string(bad.begin(), bad.end()));
     for (int i = 0; i < 3; ++i) {
         auto* s = engine::Sprite::create("room/damaged.png");
@@ -262,8 +268,7 @@ TEST(PictureDecode, IntoRoomMadeAheadGivesTheSamePixels) {
     const Bytes file = encoded();
     const auto plain = decodePng(file);
     ASSERT_TRUE(plain);
-    Bytes broken = file;
-    broken[find(broken, "IDAT") + 12] ^= 0x40;
+    const Bytes broken = withDamagedBody(file);
     struct Case {
         const char* name;
         Bytes bytes;
@@ -293,8 +298,7 @@ TEST(PictureDecode, StraightIntoALargerBufferWritesOnlyThePicture) {
     const Bytes file = encoded();  // 37 x 23
     const auto plain = decodePng(file);
     ASSERT_TRUE(plain);
-    Bytes broken = file;
-    broken[find(broken, "IDAT") + 12] ^= 0x40;
+    const Bytes broken = withDamagedBody(file);
     struct Case {
         const char* name;
         engine::Ref<engine::Texture> texture;
