@@ -44,6 +44,13 @@ class Texture final : public Object {
     // pixels() called on another thread decodes into memory of this one's
     // heap (which then also frees it).
     void reservePixels() const;
+    // Decodes the picture straight into `out`: width() x height() RGBA8
+    // pixels (straight alpha, top row first), rows `rowStride` bytes apart,
+    // without making or keeping pixels of its own (pixels already held are
+    // copied). False, with nothing written, where pixels() would give null.
+    // Safe on another thread than the one that made the texture, one call at
+    // a time per texture.
+    bool decodeInto(std::uint8_t* out, std::size_t rowStride) const;
     // Whether the decoded pixels are held now (decoded and not dropped).
     bool hasPixels() const { return image_ != nullptr; }
     // Drops the decoded pixels (a renderer that keeps its own copy may call this).
@@ -58,6 +65,8 @@ class Texture final : public Object {
     static std::size_t liveCount();
 
   private:
+    std::optional<Bytes> takeEncoded() const;
+
     std::string path_;
     int width_ = 0;
     int height_ = 0;

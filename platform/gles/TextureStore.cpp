@@ -1,6 +1,7 @@
 #include "platform/gles/TextureStore.h"
 
 #include <algorithm>
+#include <cstring>
 #include <optional>
 
 #include "engine/render/Texture.h"
@@ -19,20 +20,20 @@ void solidColourCentre(TextureStore::Entry& e) {
     e.su = e.sv = 0;
 }
 
-bool opaqueRow(const engine::Image& image, int row) {
-    const std::size_t stride = static_cast<std::size_t>(image.width) * 4;
-    return gles::allOpaque(image.rgba.data() + static_cast<std::size_t>(row) * stride,
-                           static_cast<std::size_t>(image.width));
-}
-
-// The entry's opacity: whole, and in rows from the top and from the bottom.
-void setOpacity(TextureStore::Entry& e, const engine::Image& image) {
+// How opaque a prepared picture is: whole, and in rows from the top and from
+// the bottom (premultiplying keeps every alpha as it was).
+void setOpacity(TextureStore::Entry& e, const std::uint8_t* pixels, std::size_t stride, int width,
+                int height) {
+    const auto opaqueRow = [&](int row) {
+        return gles::allOpaque(pixels + static_cast<std::size_t>(row) * stride,
+                               static_cast<std::size_t>(width));
+    };
     int top = 0, bottom = 0;
-    while (top < image.height && opaqueRow(image, top)) ++top;
-    while (bottom < image.height - top && opaqueRow(image, image.height - 1 - bottom)) ++bottom;
-    e.opaque = top == image.height;
+    while (top < height && opaqueRow(top)) ++top;
+    while (bottom < height - top && opaqueRow(height - 1 - bottom)) ++bottom;
+    e.opaque = top == height;
     e.opaqueTopRows = top;
-    e.opaqueBottomRows = e.opaque ? image.height : bottom;
+    e.opaqueBottomRows = e.opaque ? height : bottom;
 }
 
 }  // namespace
@@ -135,26 +136,33 @@ void TextureStore::sent(Piece& p) {
     p.onGpu = true;
     p.gpuX = p.x;
     p.gpuY = p.y;
-    if (!p.keep && !keepCopies_) std::vector<std::uint8_t>().swap(p.pixels);
+    if (!p.keep && !keepCopies_) engine::PixelBuffer().swap(p.pixels);
 }
 
-// A piece lost with its context gets its copy back from the picture's file.
+// A piece lost with its context gets its copy back from the picture's file
+// (prepared on the decoding threads when the frame's batch staged it).
 void TextureStore::restore(int texture, Piece& p, const engine::Texture& picture) {
-    GpuTexture& t = textures_[static_cast<std::size_t>(texture)];
-    const engine::Image* image = picture.pixels();
     const auto bytes = static_cast<std::size_t>(p.width) * static_cast<std::size_t>(p.height) * 4;
-    if (!image || image->width + 2 * (t.packer ? border_ : 0) != p.width) {
+    auto staged = std::find_if(staged_.begin(), staged_.end(),
+                               [&](const Prepared& s) { return s.texture == &picture; });
+    Prepared own;
+    if (staged == staged_.end()) {
+        own = makeRoom(&picture, picture.width(), picture.height());
+        fill(own, [&picture](std::uint8_t* out, std::size_t stride) {
+            return picture.decodeInto(out, stride);
+        });
+    }
+    Prepared& prepared = staged == staged_.end() ? own : *staged;
+    if (prepared.decoded && prepared.pixels.size() == bytes) {
+        p.pixels = std::move(prepared.pixels);
+    } else {
         warn(log_, "picture could not be decoded again: \"" + picture.path() + "\"");
         p.pixels.assign(bytes, 0);  // drawn as nothing, like a picture that never decoded
-    } else if (!t.packer) {
-        p.pixels = premultiplied(*image);
-    } else {
-        p.pixels.resize(bytes);
-        blitPremultipliedWithBorder(p.pixels, p.width, p.height, *image, border_, border_, border_);
     }
+    if (staged != staged_.end()) staged_.erase(staged);
     picture.dropPixels();
     --lost_;
-    t.pending = true;
+    textures_[static_cast<std::size_t>(texture)].pending = true;
 }
 
 void TextureStore::uploadPending() {
@@ -244,7 +252,7 @@ void TextureStore::release(const engine::Texture& texture) {
     GpuTexture& t = textures_[static_cast<std::size_t>(page)];
     Piece& p = t.pieces[static_cast<std::size_t>(e.piece)];
     if (p.lost()) --lost_;
-    std::vector<std::uint8_t>().swap(p.pixels);
+    engine::PixelBuffer().swap(p.pixels);
     p.entry = -1;
     e = Entry{};
     if (--t.live == 0) {
@@ -322,9 +330,63 @@ void TextureStore::repackReleased() {
     toRepack_.clear();
 }
 
-TextureStore::Entry TextureStore::placeOnPage(const engine::Image& image) {
-    const int b = border_;
-    const int w = image.width + 2 * b, h = image.height + 2 * b;
+TextureStore::Prepared TextureStore::makeRoom(const engine::Texture* texture, int width,
+                                              int height) const {
+    Prepared p;
+    p.texture = texture;
+    p.width = width;
+    p.height = height;
+    if (width + 2 * border_ <= pageSize_ && height + 2 * border_ <= pageSize_)
+        p.border = border_;
+    else if (width > maxTextureSize_ || height > maxTextureSize_)
+        return p;
+    p.fits = true;
+    const auto w = static_cast<std::size_t>(width + 2 * p.border);
+    const auto h = static_cast<std::size_t>(height + 2 * p.border);
+    // Room only: whoever fills it writes (and so first touches) every byte.
+    p.pixels.resize(w * h * 4);
+    return p;
+}
+
+void TextureStore::fill(Prepared& p,
+                        const std::function<bool(std::uint8_t*, std::size_t)>& decode) {
+    if (!p.fits) return;
+    const int b = p.border;
+    const int pieceWidth = p.width + 2 * b;
+    const std::size_t stride = static_cast<std::size_t>(pieceWidth) * 4;
+    std::uint8_t* const inside =
+        p.pixels.data() + static_cast<std::size_t>(b) * stride + static_cast<std::size_t>(b) * 4;
+    // Decoded straight into the piece, inside its border, then premultiplied
+    // where it lies and its edges repeated outwards.
+    p.decoded = decode(inside, stride);
+    if (!p.decoded) {
+        engine::PixelBuffer().swap(p.pixels);
+        return;
+    }
+    setOpacity(p.opacity, inside, stride, p.width, p.height);
+    for (int row = 0; row < p.height; ++row)
+        premultiplyInPlace(inside + static_cast<std::size_t>(row) * stride,
+                           static_cast<std::size_t>(p.width));
+    repeatEdgesOutwards(p.pixels.data(), pieceWidth, p.height + 2 * b, b, b, p.width, p.height, b);
+}
+
+void TextureStore::stagePictures(const std::vector<const engine::Texture*>& pictures) {
+    staged_.clear();
+    staged_.reserve(pictures.size());
+    for (const engine::Texture* t : pictures)
+        staged_.push_back(makeRoom(t, t->width(), t->height()));
+}
+
+void TextureStore::preparePicture(std::size_t index) {
+    Prepared& p = staged_[index];
+    fill(p, [&p](std::uint8_t* out, std::size_t stride) {
+        return p.texture->decodeInto(out, stride);
+    });
+}
+
+TextureStore::Entry TextureStore::placeOnPage(Prepared& picture) {
+    const int b = picture.border;
+    const int w = picture.width + 2 * b, h = picture.height + 2 * b;
     std::optional<PackedRect> at;
     int page = -1;
     for (std::size_t i = 0; i < textures_.size() && !at; ++i) {
@@ -339,10 +401,7 @@ TextureStore::Entry TextureStore::placeOnPage(const engine::Image& image) {
     GpuTexture& t = textures_[static_cast<std::size_t>(page)];
     // The picture and its border as one rectangle; the rest of the page is
     // never sampled, so it is never written.
-    Piece piece{at->x, at->y, w, h, {}};
-    piece.pixels.resize(static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4);
-    blitPremultipliedWithBorder(piece.pixels, w, h, image, b, b, b);
-    t.pieces.push_back(std::move(piece));
+    t.pieces.push_back({at->x, at->y, w, h, std::move(picture.pixels)});
     growPage(page);
     t.pending = true;
     ++t.live;
@@ -351,41 +410,54 @@ TextureStore::Entry TextureStore::placeOnPage(const engine::Image& image) {
     e.piece = static_cast<int>(t.pieces.size()) - 1;
     e.u0 = static_cast<float>(at->x + b) / static_cast<float>(t.width);
     e.v0 = static_cast<float>(at->y + b) / static_cast<float>(t.height);
-    e.su = static_cast<float>(image.width) / static_cast<float>(t.width);
-    e.sv = static_cast<float>(image.height) / static_cast<float>(t.height);
+    e.su = static_cast<float>(picture.width) / static_cast<float>(t.width);
+    e.sv = static_cast<float>(picture.height) / static_cast<float>(t.height);
     return e;
 }
 
-TextureStore::Entry TextureStore::place(const engine::Image& image, const std::string& name) {
-    const int w = image.width, h = image.height;
-    if (w + 2 * border_ <= pageSize_ && h + 2 * border_ <= pageSize_) return placeOnPage(image);
-    if (w <= maxTextureSize_ && h <= maxTextureSize_) {
-        GpuTexture own;
-        own.width = w;
-        own.height = h;
-        own.pieces.push_back({0, 0, w, h, premultiplied(image)});
-        own.live = 1;
-        textures_.push_back(std::move(own));
-        Entry e;
-        e.texture = static_cast<int>(textures_.size()) - 1;
-        e.piece = 0;
-        return e;
+TextureStore::Entry TextureStore::place(Prepared& picture, const std::string& name) {
+    const int w = picture.width, h = picture.height;
+    if (!picture.fits) {
+        warn(log_, "picture is larger than this GPU allows (" + std::to_string(w) + " x " +
+                       std::to_string(h) + ", at most " + std::to_string(maxTextureSize_) +
+                       "): \"" + name + "\"");
+        return {};
     }
-    warn(log_, "picture is larger than this GPU allows (" + std::to_string(w) + " x " +
-                   std::to_string(h) + ", at most " + std::to_string(maxTextureSize_) + "): \"" +
-                   name + "\"");
-    return {};
+    if (picture.border > 0 || (w + 2 * border_ <= pageSize_ && h + 2 * border_ <= pageSize_))
+        return placeOnPage(picture);
+    GpuTexture own;
+    own.width = w;
+    own.height = h;
+    own.pieces.push_back({0, 0, w, h, std::move(picture.pixels)});
+    own.live = 1;
+    textures_.push_back(std::move(own));
+    Entry e;
+    e.texture = static_cast<int>(textures_.size()) - 1;
+    e.piece = 0;
+    return e;
 }
 
 TextureStore::Entry TextureStore::makeEntry(const engine::Texture& texture) {
     if (!texture.valid()) return {};  // the picture cache has already said why
-    const engine::Image* image = texture.pixels();
-    if (!image) {
+    auto staged = std::find_if(staged_.begin(), staged_.end(),
+                               [&](const Prepared& p) { return p.texture == &texture; });
+    Prepared own;
+    if (staged == staged_.end()) {
+        own = makeRoom(&texture, texture.width(), texture.height());
+        fill(own, [&texture](std::uint8_t* out, std::size_t stride) {
+            return texture.decodeInto(out, stride);
+        });
+    }
+    Prepared& picture = staged == staged_.end() ? own : *staged;
+    if (picture.fits && !picture.decoded) {
         warn(log_, "picture could not be decoded: \"" + texture.path() + "\"");
         return {};
     }
-    Entry e = place(*image, texture.path());
-    setOpacity(e, *image);
+    Entry e = place(picture, texture.path());
+    e.opaque = picture.opacity.opaque;
+    e.opaqueTopRows = picture.opacity.opaqueTopRows;
+    e.opaqueBottomRows = picture.opacity.opaqueBottomRows;
+    if (staged != staged_.end()) staged_.erase(staged);
     // The store has its premultiplied copy, kept after it is sent only when
     // the picture cannot be decoded again.
     if (e.texture >= 0)
@@ -409,9 +481,12 @@ bool TextureStore::holds(const engine::Texture& texture) const {
 const TextureStore::Entry& TextureStore::resolve(const engine::Texture* texture) {
     if (!texture) {
         if (whiteEntry_ < 0) {
-            engine::Image white;
-            white.width = white.height = 4;
-            white.rgba.assign(4 * 4 * 4, 255);
+            Prepared white = makeRoom(nullptr, 4, 4);
+            fill(white, [](std::uint8_t* out, std::size_t stride) {
+                for (int row = 0; row < 4; ++row)
+                    std::memset(out + static_cast<std::size_t>(row) * stride, 255, 4 * 4);
+                return true;
+            });
             Entry e = place(white, "solid colour");
             e.opaque = true;
             solidColourCentre(e);

@@ -3,6 +3,7 @@
 #include <GLES2/gl2.h>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -65,6 +66,18 @@ class TextureStore {
         collecting_ = pictures;
     }
 
+    // A batch of new pictures made ready to place on other threads: first
+    // stagePictures() on this thread (it makes the room for their pixels),
+    // then preparePicture(i) for each, on any thread (each touches only its
+    // own picture: decoded straight into that room, premultiplied, given its
+    // border); resolve() then places what was prepared, and dropStaged() lets
+    // go of anything the frame did not place. The pixels are the same on any
+    // thread, and without the batch (resolve() then prepares each picture
+    // itself).
+    void stagePictures(const std::vector<const engine::Texture*>& pictures);
+    void preparePicture(std::size_t index);
+    void dropStaged() { staged_.clear(); }
+
     // Sends what changed since the last call to the GPU: a texture the first
     // time (or after a context loss) with every picture on it, afterwards only
     // the rectangles of the pictures placed since. A page that grew or was
@@ -102,7 +115,7 @@ class TextureStore {
     struct Piece {
         int x = 0, y = 0, width = 0, height = 0;
         // The premultiplied copy: until it is sent, or for good when `keep`.
-        std::vector<std::uint8_t> pixels;
+        engine::PixelBuffer pixels;
         int entry = -1;      // the entry of the picture it holds; -1: released
         bool keep = false;   // the picture cannot be decoded again: its copy stays
         bool onGpu = false;  // in the GL texture, at (gpuX, gpuY)
@@ -110,6 +123,17 @@ class TextureStore {
         // Neither on the GPU nor in memory (after a context loss): decoded
         // again when next drawn.
         bool lost() const { return entry >= 0 && !onGpu && pixels.empty(); }
+    };
+    // A picture made ready to place: its pixels as its piece holds them
+    // (with its border when it goes on a page) and how opaque it is.
+    struct Prepared {
+        const engine::Texture* texture = nullptr;
+        int width = 0, height = 0;  // the picture's own size
+        int border = 0;             // 0: a texture of its own
+        bool fits = false;          // false: larger than this GPU allows
+        bool decoded = false;
+        Entry opacity;  // its opaque, opaqueTopRows and opaqueBottomRows
+        engine::PixelBuffer pixels;
     };
     struct GpuTexture {
         GLuint id = 0;
@@ -125,8 +149,13 @@ class TextureStore {
     };
     static constexpr int kPageStep = 32;
 
-    Entry place(const engine::Image& image, const std::string& name);
-    Entry placeOnPage(const engine::Image& image);
+    // Sizes the picture's piece (on this thread: its memory comes from this
+    // thread's heap, so no other thread's keeps it once freed).
+    Prepared makeRoom(const engine::Texture* texture, int width, int height) const;
+    // Fills the room from `decode` (straight-alpha rows at a stride); any thread.
+    static void fill(Prepared& p, const std::function<bool(std::uint8_t*, std::size_t)>& decode);
+    Entry place(Prepared& picture, const std::string& name);
+    Entry placeOnPage(Prepared& picture);
     Entry makeEntry(const engine::Texture& texture);
     int newPage();
     void growPage(int page);
@@ -153,6 +182,7 @@ class TextureStore {
     std::size_t lost_ = 0;     // pieces to decode again when next drawn
     bool keepCopies_ = false;  // pages cannot be copied on this GPU: every copy stays
     std::vector<const engine::Texture*>* collecting_ = nullptr;
+    std::vector<Prepared> staged_;
 };
 
 // Linear or nearest sampling, clamped at the edges, for the bound texture.
