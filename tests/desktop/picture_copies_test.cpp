@@ -11,6 +11,7 @@
 #include "DesktopTestSupport.h"
 #include "engine/render/Texture.h"
 #include "platform/gles/GlesRenderer.h"
+#include "platform/threads/WorkerPool.h"
 
 using namespace desktop_test;
 using engine::Color4B;
@@ -166,6 +167,20 @@ INSTANTIATE_TEST_SUITE_P(
                    {"b.png", "tall.png", "a.png"},
                    1}),
     [](const auto& p) { return std::string(p.param.name); });
+
+// With decoding threads, the pictures lost with a context are decoded again
+// as one batch on them, and come back the same.
+TEST_F(PictureCopiesTest, PicturesLostWithTheContextAreDecodedAgainOnTheWorkers) {
+    threads::WorkerPool pool(2);
+    renderer->setTaskRunner(&pool);
+    const Scene scene{"a.png", "b.png", "tall.png"};
+    const Image expected = reference(scene);
+    draw(*renderer, *pictures, scene);
+    loseContext();
+    const Image got = draw(*renderer, *pictures, scene);
+    EXPECT_EQ(compareImages(expected, got, 0).pixelsOver, 0u) << writeOutput("workers.png", got);
+    EXPECT_EQ(renderer->cpuCopyBytes(), 0u);
+}
 
 // A picture made from pixels in memory has no file to be decoded from again:
 // the renderer keeps its copy, and it comes back after a context loss.
