@@ -9,17 +9,18 @@ namespace gles {
 
 namespace {
 
+// A vertex's position and picture coordinates are one attribute (x, y, u, v):
+// one fetch a vertex where two cost the driver more.
 constexpr const char* kVertexShader = R"(
-attribute vec2 a_position;
-attribute vec2 a_uv;
+attribute vec4 a_vertex;
 attribute vec4 a_color;
 uniform vec4 u_projection;
 varying vec2 v_uv;
 varying vec4 v_color;
 void main() {
-    v_uv = a_uv;
+    v_uv = a_vertex.zw;
     v_color = vec4(a_color.rgb * a_color.a, a_color.a);
-    gl_Position = vec4(a_position * u_projection.xy + u_projection.zw, 0.0, 1.0);
+    gl_Position = vec4(a_vertex.xy * u_projection.xy + u_projection.zw, 0.0, 1.0);
 }
 )";
 
@@ -71,8 +72,7 @@ void QuadPipeline::createGlObjects() {
         glGetProgramInfoLog(program_, sizeof info, nullptr, info);
         warn(log_, std::string("shader program does not link: ") + info);
     }
-    aPosition_ = glGetAttribLocation(program_, "a_position");
-    aUv_ = glGetAttribLocation(program_, "a_uv");
+    aVertex_ = glGetAttribLocation(program_, "a_vertex");
     aColor_ = glGetAttribLocation(program_, "a_color");
     uProjection_ = glGetUniformLocation(program_, "u_projection");
     uTexture_ = glGetUniformLocation(program_, "u_texture");
@@ -124,8 +124,7 @@ void QuadPipeline::begin(std::span<const Vertex> vertices, engine::Size design) 
     glUniform4f(uProjection_, 2.0f / design.width, 2.0f / design.height, -1.0f, -1.0f);
     glUniform1i(uTexture_, 0);
     glActiveTexture(GL_TEXTURE0);
-    glEnableVertexAttribArray(static_cast<GLuint>(aPosition_));
-    glEnableVertexAttribArray(static_cast<GLuint>(aUv_));
+    glEnableVertexAttribArray(static_cast<GLuint>(aVertex_));
     glEnableVertexAttribArray(static_cast<GLuint>(aColor_));
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
@@ -148,10 +147,8 @@ void QuadPipeline::setBlend(engine::BlendMode mode, bool blended) {
 void QuadPipeline::drawQuads(std::uint32_t first, std::uint32_t count, engine::RenderStats& stats) {
     const std::size_t base = static_cast<std::size_t>(first) * 4 * sizeof(Vertex);
     auto at = [base](std::size_t offset) { return reinterpret_cast<const void*>(base + offset); };
-    glVertexAttribPointer(static_cast<GLuint>(aPosition_), 2, GL_FLOAT, GL_FALSE, sizeof(Vertex),
+    glVertexAttribPointer(static_cast<GLuint>(aVertex_), 4, GL_FLOAT, GL_FALSE, sizeof(Vertex),
                           at(offsetof(Vertex, x)));
-    glVertexAttribPointer(static_cast<GLuint>(aUv_), 2, GL_FLOAT, GL_FALSE, sizeof(Vertex),
-                          at(offsetof(Vertex, u)));
     glVertexAttribPointer(static_cast<GLuint>(aColor_), 4, GL_UNSIGNED_BYTE, GL_TRUE,
                           sizeof(Vertex), at(offsetof(Vertex, r)));
     glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(count * 6), GL_UNSIGNED_SHORT, nullptr);
@@ -160,8 +157,7 @@ void QuadPipeline::drawQuads(std::uint32_t first, std::uint32_t count, engine::R
 }
 
 void QuadPipeline::end() {
-    glDisableVertexAttribArray(static_cast<GLuint>(aPosition_));
-    glDisableVertexAttribArray(static_cast<GLuint>(aUv_));
+    glDisableVertexAttribArray(static_cast<GLuint>(aVertex_));
     glDisableVertexAttribArray(static_cast<GLuint>(aColor_));
 }
 

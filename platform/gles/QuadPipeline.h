@@ -48,7 +48,7 @@ class QuadPipeline {
     engine::LogSink* log_;
     bool ready_ = false;
     GLuint program_ = 0;
-    GLint aPosition_ = -1, aUv_ = -1, aColor_ = -1;
+    GLint aVertex_ = -1, aColor_ = -1;  // a_vertex: x, y, u, v (one fetch a vertex)
     GLint uProjection_ = -1, uTexture_ = -1;
     GLuint vertexBuffer_ = 0;
     GLuint indexBuffer_ = 0;
