@@ -67,6 +67,14 @@ bool texelForPixel(const engine::Quad& q, float sx, float sy) {
            near(u1 - u0, x1 - x0) && near(vBottom - vTop, y1 - y0);
 }
 
+// A step that draws no run of its own (a group's or a clip's start or end).
+Command marker(Command::Kind kind, const engine::Rect& clip = {}) {
+    Command c;
+    c.kind = kind;
+    c.clip = clip;
+    return c;
+}
+
 engine::Rect intersection(const engine::Rect& a, const engine::Rect& b) {
     const float x0 = std::max(a.minX(), b.minX()), y0 = std::max(a.minY(), b.minY());
     const float x1 = std::min(a.maxX(), b.maxX()), y1 = std::min(a.maxY(), b.maxY());
@@ -101,8 +109,18 @@ void FramePlan::addQuads(const engine::Quad* quads, std::uint32_t count, Texture
         if (!run || run->kind != Command::Kind::Draw || run->texture != e.texture ||
             run->blend != q->blend || run->blended != blended || run->nearest != nearest ||
             run->quadCount >= kMaxQuadsPerDraw) {
-            run = &commands_.emplace_back(Command{
-                Command::Kind::Draw, q->blend, e.texture, quadCount(), 0, blended, {}, nearest});
+            run = &commands_.emplace_back(Command{Command::Kind::Draw,
+                                                  q->blend,
+                                                  e.texture,
+                                                  quadCount(),
+                                                  0,
+                                                  blended,
+                                                  {},
+                                                  nearest,
+                                                  shortcuts_,
+                                                  q->color});
+        } else if (run->oneTint && !(run->tint == q->color)) {
+            run->oneTint = false;
         }
         ++run->quadCount;
         // The picture's coordinates into the texture's; the tint's four bytes as they are.
@@ -140,12 +158,14 @@ void FramePlan::closeGroup(engine::Size design) {
     cull_ = groupStack_.empty() ? engine::Rect{0, 0, design.width, design.height}
                                 : groupStack_.back().cull;
     if (g.scissored) {
-        commands_.push_back({Command::Kind::EndClip, engine::BlendMode::Normal, -1, 0, 0, true,
-                             groupStack_.empty() ? engine::Rect{} : groupStack_.back().cull});
+        commands_.push_back(marker(Command::Kind::EndClip,
+                                   groupStack_.empty() ? engine::Rect{} : groupStack_.back().cull));
         return;
     }
-    commands_.push_back(
-        {Command::Kind::EndGroup, engine::BlendMode::Normal, -1, quadCount(), 1, true, {}});
+    Command end = marker(Command::Kind::EndGroup);
+    end.firstQuad = quadCount();
+    end.quadCount = 1;
+    commands_.push_back(end);
     addCompositeQuad(g, design);
 }
 
@@ -255,9 +275,7 @@ void FramePlan::build(const engine::DrawList& list, engine::Size design, Texture
     cull_ = canvas;
     if (const std::optional<engine::Rect> shown = hiddenUnderFirstGroup(list, design, textures)) {
         cull_ = *shown;  // empty: the group covers the canvas, and every quad before it is culled
-        if (!empty(*shown))
-            commands_.push_back(
-                {Command::Kind::BeginClip, engine::BlendMode::Normal, -1, 0, 0, true, *shown});
+        if (!empty(*shown)) commands_.push_back(marker(Command::Kind::BeginClip, *shown));
     }
     largeArea_ = design.width * design.height * 0.25f;
     int skipping = 0;  // depth inside a group that shows nothing
@@ -286,11 +304,9 @@ void FramePlan::build(const engine::DrawList& list, engine::Size design, Texture
                 groupStack_.push_back({r, op.opacity, cull, scissored});
                 cull_ = cull;
                 if (scissored)
-                    commands_.push_back({Command::Kind::BeginClip, engine::BlendMode::Normal, -1, 0,
-                                         0, true, cull});
+                    commands_.push_back(marker(Command::Kind::BeginClip, cull));
                 else
-                    commands_.push_back(
-                        {Command::Kind::BeginGroup, engine::BlendMode::Normal, -1, 0, 0, true, {}});
+                    commands_.push_back(marker(Command::Kind::BeginGroup));
                 break;
             }
             case engine::DrawOp::Type::EndGroup:

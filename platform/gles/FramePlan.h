@@ -29,7 +29,8 @@ static_assert(sizeof(engine::Color4B) == 4, "a tint is copied into a vertex as i
 // is drawn straight into its parent inside a scissor box instead (BeginClip
 // and EndClip), which gives the same pixels without a surface.
 struct Command {
-    enum class Kind : std::uint8_t { Draw, BeginGroup, EndGroup, BeginClip, EndClip } kind;
+    enum class Kind : std::uint8_t { Draw, BeginGroup, EndGroup, BeginClip, EndClip };
+    Kind kind = Kind::Draw;
     engine::BlendMode blend = engine::BlendMode::Normal;
     int texture = -1;  // TextureStore index (Draw only)
     std::uint32_t firstQuad = 0;
@@ -37,6 +38,8 @@ struct Command {
     bool blended = true;   // Draw: false for opaque quads, whose blending changes nothing
     engine::Rect clip;     // BeginClip: the box in design points
     bool nearest = false;  // Draw: texels map one to a pixel, so nearest sampling is exact
+    bool oneTint = false;  // Draw: every quad of the run has `tint`
+    engine::Color4B tint;
 };
 
 // Turns a draw list into the vertices and commands of one frame, without
@@ -46,7 +49,8 @@ struct Command {
 // fall wholly outside the canvas (or their group's clip) are left out.
 //
 // With shortcuts on (the default) things that cannot change a pixel are done
-// the cheap way: a quad at no opacity is left out; a large quad (a
+// the cheap way: a quad at no opacity is left out; a run of quads that share
+// one tint is drawn with it as a uniform (no colour a vertex); a large quad (a
 // background) is drawn without blending when opaque, and with nearest
 // sampling when it shows its texels one to a pixel; a fully opaque group
 // whose leading quads cover its clip opaquely (the incoming scene of a wipe)

@@ -168,7 +168,8 @@ void GlesRenderer::execute(engine::Size design, bool clear, engine::RenderStats&
                 glBindTexture(GL_TEXTURE_2D, textures_->glTexture(c.texture));
                 if (c.nearest) setSampling(GL_NEAREST);
                 pipeline_->setBlend(c.blend, c.blended);
-                pipeline_->drawQuads(c.firstQuad, c.quadCount, stats);
+                pipeline_->drawQuads(c.firstQuad, c.quadCount, stats,
+                                     c.oneTint ? &c.tint : nullptr);
                 if (c.nearest) setSampling(GL_LINEAR);
                 break;
             case Command::Kind::BeginClip:

@@ -40,6 +40,37 @@ void main() {
 }
 )";
 
+// The same for a run of quads that all have one tint: the tint (premultiplied
+// on the CPU the way the vertex shader does it) is a uniform, so the driver
+// fetches, shades and interpolates no colour a vertex.
+constexpr const char* kOneTintVertexShader = R"(
+attribute vec4 a_vertex;
+uniform vec4 u_projection;
+varying vec2 v_uv;
+void main() {
+    v_uv = a_vertex.zw;
+    gl_Position = vec4(a_vertex.xy * u_projection.xy + u_projection.zw, 0.0, 1.0);
+}
+)";
+
+constexpr const char* kOneTintFragmentShader = R"(
+#ifdef GL_FRAGMENT_PRECISION_HIGH
+precision highp float;
+#else
+precision mediump float;
+#endif
+uniform sampler2D u_texture;
+uniform vec4 u_tint;
+varying vec2 v_uv;
+void main() {
+    gl_FragColor = texture2D(u_texture, v_uv) * u_tint;
+}
+)";
+
+// Both programs read the vertex buffer through the same attribute slots.
+constexpr GLuint kVertexSlot = 0;
+constexpr GLuint kColorSlot = 1;
+
 }  // namespace
 
 GLuint QuadPipeline::compile(GLenum type, const char* source) {
@@ -56,26 +87,34 @@ GLuint QuadPipeline::compile(GLenum type, const char* source) {
     return shader;
 }
 
-void QuadPipeline::createGlObjects() {
-    const GLuint vs = compile(GL_VERTEX_SHADER, kVertexShader);
-    const GLuint fs = compile(GL_FRAGMENT_SHADER, kFragmentShader);
-    program_ = glCreateProgram();
-    glAttachShader(program_, vs);
-    glAttachShader(program_, fs);
-    glLinkProgram(program_);
+QuadPipeline::Program QuadPipeline::link(const char* vertexSource, const char* fragmentSource) {
+    const GLuint vs = compile(GL_VERTEX_SHADER, vertexSource);
+    const GLuint fs = compile(GL_FRAGMENT_SHADER, fragmentSource);
+    Program p;
+    p.id = glCreateProgram();
+    glAttachShader(p.id, vs);
+    glAttachShader(p.id, fs);
+    glBindAttribLocation(p.id, kVertexSlot, "a_vertex");
+    glBindAttribLocation(p.id, kColorSlot, "a_color");
+    glLinkProgram(p.id);
     glDeleteShader(vs);
     glDeleteShader(fs);
     GLint ok = GL_FALSE;
-    glGetProgramiv(program_, GL_LINK_STATUS, &ok);
+    glGetProgramiv(p.id, GL_LINK_STATUS, &ok);
     if (!ok) {
         char info[1024] = {};
-        glGetProgramInfoLog(program_, sizeof info, nullptr, info);
+        glGetProgramInfoLog(p.id, sizeof info, nullptr, info);
         warn(log_, std::string("shader program does not link: ") + info);
     }
-    aVertex_ = glGetAttribLocation(program_, "a_vertex");
-    aColor_ = glGetAttribLocation(program_, "a_color");
-    uProjection_ = glGetUniformLocation(program_, "u_projection");
-    uTexture_ = glGetUniformLocation(program_, "u_texture");
+    p.uProjection = glGetUniformLocation(p.id, "u_projection");
+    p.uTexture = glGetUniformLocation(p.id, "u_texture");
+    p.uTint = glGetUniformLocation(p.id, "u_tint");
+    return p;
+}
+
+void QuadPipeline::createGlObjects() {
+    perVertex_ = link(kVertexShader, kFragmentShader);
+    oneTint_ = link(kOneTintVertexShader, kOneTintFragmentShader);
 
     // Every quad is two triangles: bl, br, tl and tl, br, tr.
     std::vector<std::uint16_t> indices(kMaxQuadsPerDraw * 6);
@@ -100,14 +139,15 @@ void QuadPipeline::createGlObjects() {
 
 void QuadPipeline::forgetGlObjects() {
     ready_ = false;
-    program_ = 0;
+    perVertex_ = oneTint_ = {};
     vertexBuffer_ = indexBuffer_ = 0;
 }
 
 void QuadPipeline::deleteGlObjects() {
     if (vertexBuffer_) glDeleteBuffers(1, &vertexBuffer_);
     if (indexBuffer_) glDeleteBuffers(1, &indexBuffer_);
-    if (program_) glDeleteProgram(program_);
+    if (perVertex_.id) glDeleteProgram(perVertex_.id);
+    if (oneTint_.id) glDeleteProgram(oneTint_.id);
     forgetGlObjects();
 }
 
@@ -120,16 +160,27 @@ void QuadPipeline::begin(std::span<const Vertex> vertices, engine::Size design) 
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size_bytes()),
                  vertices.empty() ? nullptr : vertices.data(), GL_STREAM_DRAW);
 
-    glUseProgram(program_);
-    glUniform4f(uProjection_, 2.0f / design.width, 2.0f / design.height, -1.0f, -1.0f);
-    glUniform1i(uTexture_, 0);
+    projection_[0] = 2.0f / design.width;
+    projection_[1] = 2.0f / design.height;
+    for (Program* p : {&perVertex_, &oneTint_}) p->projectionSet = false;
+    current_ = nullptr;
     glActiveTexture(GL_TEXTURE0);
-    glEnableVertexAttribArray(static_cast<GLuint>(aVertex_));
-    glEnableVertexAttribArray(static_cast<GLuint>(aColor_));
+    glEnableVertexAttribArray(kVertexSlot);
+    glEnableVertexAttribArray(kColorSlot);
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
     glDisable(GL_SCISSOR_TEST);
     glEnable(GL_BLEND);
+}
+
+void QuadPipeline::use(Program& p) {
+    if (current_ == &p) return;
+    current_ = &p;
+    glUseProgram(p.id);
+    if (p.projectionSet) return;
+    p.projectionSet = true;
+    glUniform4f(p.uProjection, projection_[0], projection_[1], -1.0f, -1.0f);
+    glUniform1i(p.uTexture, 0);
 }
 
 void QuadPipeline::setBlend(engine::BlendMode mode, bool blended) {
@@ -144,21 +195,34 @@ void QuadPipeline::setBlend(engine::BlendMode mode, bool blended) {
         glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
 }
 
-void QuadPipeline::drawQuads(std::uint32_t first, std::uint32_t count, engine::RenderStats& stats) {
+void QuadPipeline::drawQuads(std::uint32_t first, std::uint32_t count, engine::RenderStats& stats,
+                             const engine::Color4B* tint) {
+    if (tint) {
+        use(oneTint_);
+        // What the vertex shader makes of a colour attribute: each byte over
+        // 255, the colour times the alpha.
+        const float scale = 1.0f / 255.0f;
+        const float a = static_cast<float>(tint->a) * scale;
+        glUniform4f(oneTint_.uTint, static_cast<float>(tint->r) * scale * a,
+                    static_cast<float>(tint->g) * scale * a,
+                    static_cast<float>(tint->b) * scale * a, a);
+    } else {
+        use(perVertex_);
+    }
     const std::size_t base = static_cast<std::size_t>(first) * 4 * sizeof(Vertex);
     auto at = [base](std::size_t offset) { return reinterpret_cast<const void*>(base + offset); };
-    glVertexAttribPointer(static_cast<GLuint>(aVertex_), 4, GL_FLOAT, GL_FALSE, sizeof(Vertex),
+    glVertexAttribPointer(kVertexSlot, 4, GL_FLOAT, GL_FALSE, sizeof(Vertex),
                           at(offsetof(Vertex, x)));
-    glVertexAttribPointer(static_cast<GLuint>(aColor_), 4, GL_UNSIGNED_BYTE, GL_TRUE,
-                          sizeof(Vertex), at(offsetof(Vertex, r)));
+    glVertexAttribPointer(kColorSlot, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(Vertex),
+                          at(offsetof(Vertex, r)));
     glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(count * 6), GL_UNSIGNED_SHORT, nullptr);
     ++stats.drawCalls;
     stats.quads += count;
 }
 
 void QuadPipeline::end() {
-    glDisableVertexAttribArray(static_cast<GLuint>(aVertex_));
-    glDisableVertexAttribArray(static_cast<GLuint>(aColor_));
+    glDisableVertexAttribArray(kVertexSlot);
+    glDisableVertexAttribArray(kColorSlot);
 }
 
 }  // namespace gles
