@@ -1,6 +1,7 @@
 #include "platform/gles/FramePlan.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <optional>
@@ -119,7 +120,8 @@ void FramePlan::addQuads(const engine::Quad* quads, std::uint32_t count, Texture
                                                   nearest,
                                                   shortcuts_,
                                                   q->color});
-        } else if (run->oneTint && !(run->tint == q->color)) {
+        } else if (run->oneTint && std::bit_cast<std::uint32_t>(run->tint) !=
+                                       std::bit_cast<std::uint32_t>(q->color)) {
             run->oneTint = false;
         }
         ++run->quadCount;

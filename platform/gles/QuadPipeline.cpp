@@ -24,14 +24,18 @@ void main() {
 }
 )";
 
-// Textures hold premultiplied colour; the tint is premultiplied in the vertex
-// shader, so one product gives premultiplied output for both blend modes.
-constexpr const char* kFragmentShader = R"(
+// Put before each fragment shader.
+constexpr const char* kFragmentPrecision = R"(
 #ifdef GL_FRAGMENT_PRECISION_HIGH
 precision highp float;
 #else
 precision mediump float;
 #endif
+)";
+
+// Textures hold premultiplied colour; the tint is premultiplied in the vertex
+// shader, so one product gives premultiplied output for both blend modes.
+constexpr const char* kFragmentShader = R"(
 uniform sampler2D u_texture;
 varying vec2 v_uv;
 varying vec4 v_color;
@@ -54,11 +58,6 @@ void main() {
 )";
 
 constexpr const char* kOneTintFragmentShader = R"(
-#ifdef GL_FRAGMENT_PRECISION_HIGH
-precision highp float;
-#else
-precision mediump float;
-#endif
 uniform sampler2D u_texture;
 uniform vec4 u_tint;
 varying vec2 v_uv;
@@ -75,7 +74,11 @@ constexpr GLuint kColorSlot = 1;
 
 GLuint QuadPipeline::compile(GLenum type, const char* source) {
     GLuint shader = glCreateShader(type);
-    glShaderSource(shader, 1, &source, nullptr);
+    const char* parts[] = {kFragmentPrecision, source};
+    if (type == GL_FRAGMENT_SHADER)
+        glShaderSource(shader, 2, parts, nullptr);
+    else
+        glShaderSource(shader, 1, &source, nullptr);
     glCompileShader(shader);
     GLint ok = GL_FALSE;
     glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
