@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <bit>
 #include <cmath>
-#include <cstring>
 #include <optional>
 
 #include "engine/render/Texture.h"
@@ -27,11 +26,6 @@ inline Bounds boundsOf(const engine::Quad& q) {
 
 bool empty(const engine::Rect& r) {
     return r.size.width <= 0 || r.size.height <= 0;
-}
-
-// No pixel centre of the rectangle can be inside the quad.
-bool outside(const Bounds& b, const engine::Rect& r) {
-    return empty(r) || b.x1 <= r.minX() || b.x0 >= r.maxX() || b.y1 <= r.minY() || b.y0 >= r.maxY();
 }
 
 // Vertices bottom-left, bottom-right, top-left, top-right on an upright rectangle.
@@ -91,51 +85,60 @@ const TextureStore::Entry& FramePlan::lookUp(Looked& slot, const engine::Texture
     return slot.entry;
 }
 
-// One loop over a run of the list (rather than a call a quad), so the state
-// a quad needs stays in registers from one quad to the next.
+// One loop over a run of the list (rather than a call a quad), with what
+// every quad reads in locals, so it stays in registers from one quad to the
+// next (the vertex stores could otherwise alias the members).
 void FramePlan::addQuads(const engine::Quad* quads, std::uint32_t count, TextureStore& textures) {
+    if (empty(cull_)) return;  // nothing of the run can show
+    const float cx0 = cull_.minX(), cx1 = cull_.maxX(), cy0 = cull_.minY(), cy1 = cull_.maxY();
+    const bool shortcuts = shortcuts_;
+    const float largeArea = largeArea_;
+    Vertex* const base = vertices_.data();
+    Vertex* out = base + used_;
+    Command* run = commands_.empty() || commands_.back().kind != Command::Kind::Draw
+                       ? nullptr
+                       : &commands_.back();
     for (const engine::Quad* q = quads; q != quads + count; ++q) {
         const Bounds b = boundsOf(*q);
-        // At no opacity the premultiplied quad adds nothing in either blend mode.
-        if (outside(b, cull_) || (shortcuts_ && q->color.a == 0)) continue;
+        // No pixel centre of the cull rectangle can be inside the quad; at no
+        // opacity the premultiplied quad adds nothing in either blend mode.
+        if (b.x1 <= cx0 || b.x0 >= cx1 || b.y1 <= cy0 || b.y0 >= cy1 ||
+            (shortcuts && q->color.a == 0))
+            continue;
         const TextureStore::Entry& e = entryOf(q->texture, textures);
         if (e.texture < 0) continue;
         // Large quads (backgrounds) are worth drawing the cheap way: without
         // blending where opaque, with nearest sampling where texels map one to
         // a pixel. Each gives the same pixels.
-        const bool large = shortcuts_ && (b.x1 - b.x0) * (b.y1 - b.y0) >= largeArea_;
+        const bool large = shortcuts && (b.x1 - b.x0) * (b.y1 - b.y0) >= largeArea;
         const bool blended = !large || !opaque(*q, e);
         const bool nearest = large && texelForPixel(*q, pixelScaleX_, pixelScaleY_);
-        Command* run = commands_.empty() ? nullptr : &commands_.back();
-        if (!run || run->kind != Command::Kind::Draw || run->texture != e.texture ||
-            run->blend != q->blend || run->blended != blended || run->nearest != nearest ||
+        const auto tint = std::bit_cast<std::uint32_t>(q->color);
+        if (!run || run->texture != e.texture || run->blend != q->blend ||
+            run->blended != blended || run->nearest != nearest ||
             run->quadCount >= kMaxQuadsPerDraw) {
+            const auto first = static_cast<std::uint32_t>((out - base) / 4);
             run = &commands_.emplace_back(Command{Command::Kind::Draw,
                                                   q->blend,
                                                   e.texture,
-                                                  quadCount(),
+                                                  first,
                                                   0,
                                                   blended,
                                                   {},
                                                   nearest,
-                                                  shortcuts_,
+                                                  shortcuts,
                                                   q->color});
-        } else if (run->oneTint && std::bit_cast<std::uint32_t>(run->tint) !=
-                                       std::bit_cast<std::uint32_t>(q->color)) {
+        } else if (run->oneTint && std::bit_cast<std::uint32_t>(run->tint) != tint) {
             run->oneTint = false;
         }
         ++run->quadCount;
         // The picture's coordinates into the texture's; the tint's four bytes as they are.
         const float u0 = e.u0, v0 = e.v0, su = e.su, sv = e.sv;
-        Vertex* out = nextQuad();
-        for (int i = 0; i < 4; ++i) {
-            out[i].x = q->v[i].x;
-            out[i].y = q->v[i].y;
-            out[i].u = u0 + q->v[i].u * su;
-            out[i].v = v0 + q->v[i].v * sv;
-            std::memcpy(&out[i].r, &q->color, sizeof q->color);
-        }
+        for (int i = 0; i < 4; ++i)
+            out[i] = {q->v[i].x, q->v[i].y, u0 + q->v[i].u * su, v0 + q->v[i].v * sv, tint};
+        out += 4;
     }
+    used_ = static_cast<std::size_t>(out - base);
 }
 
 // The composite quad of a group: its rectangle, sampling the group's surface
@@ -145,7 +148,8 @@ void FramePlan::addCompositeQuad(const OpenGroup& g, engine::Size design) {
     const float y0 = g.rect.minY(), y1 = g.rect.maxY();
     const auto alpha = static_cast<std::uint8_t>(std::clamp(g.opacity, 0.0f, 1.0f) * 255.0f + 0.5f);
     auto vertex = [&](float x, float y) {
-        return Vertex{x, y, x / design.width, y / design.height, 255, 255, 255, alpha};
+        return Vertex{x, y, x / design.width, y / design.height,
+                      std::bit_cast<std::uint32_t>(engine::Color4B{255, 255, 255, alpha})};
     };
     Vertex* out = nextQuad();
     out[0] = vertex(x0, y0);

@@ -18,7 +18,9 @@ constexpr std::uint32_t kMaxQuadsPerDraw = 16384;
 struct Vertex {
     float x, y;
     float u, v;
-    std::uint8_t r, g, b, a;
+    // The tint's bytes r, g, b, a in memory order (an engine::Color4B as it
+    // is): written as one word, which no float of the plan can alias.
+    std::uint32_t rgba;
 };
 static_assert(sizeof(Vertex) == 20, "vertex layout is shared with the shader attributes");
 static_assert(sizeof(engine::Color4B) == 4, "a tint is copied into a vertex as it is");

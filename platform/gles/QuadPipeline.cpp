@@ -217,7 +217,7 @@ void QuadPipeline::drawQuads(std::uint32_t first, std::uint32_t count, engine::R
     glVertexAttribPointer(kVertexSlot, 4, GL_FLOAT, GL_FALSE, sizeof(Vertex),
                           at(offsetof(Vertex, x)));
     glVertexAttribPointer(kColorSlot, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(Vertex),
-                          at(offsetof(Vertex, r)));
+                          at(offsetof(Vertex, rgba)));
     glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(count * 6), GL_UNSIGNED_SHORT, nullptr);
     ++stats.drawCalls;
     stats.quads += count;
