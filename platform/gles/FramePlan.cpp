@@ -94,6 +94,7 @@ void FramePlan::addQuads(const engine::Quad* quads, std::uint32_t count, Texture
     const bool shortcuts = shortcuts_;
     const float largeArea = largeArea_;
     Vertex* const base = vertices_.data();
+    Tint* const tints = tints_.data();
     Vertex* out = base + used_;
     Command* run = commands_.empty() || commands_.back().kind != Command::Kind::Draw
                        ? nullptr
@@ -113,7 +114,7 @@ void FramePlan::addQuads(const engine::Quad* quads, std::uint32_t count, Texture
         const bool large = shortcuts && (b.x1 - b.x0) * (b.y1 - b.y0) >= largeArea;
         const bool blended = !large || !opaque(*q, e);
         const bool nearest = large && texelForPixel(*q, pixelScaleX_, pixelScaleY_);
-        const auto tint = std::bit_cast<std::uint32_t>(q->color);
+        const auto tint = std::bit_cast<Tint>(q->color);
         if (!run || run->texture != e.texture || run->blend != q->blend ||
             run->blended != blended || run->nearest != nearest ||
             run->quadCount >= kMaxQuadsPerDraw) {
@@ -128,14 +129,24 @@ void FramePlan::addQuads(const engine::Quad* quads, std::uint32_t count, Texture
                                                   nearest,
                                                   shortcuts,
                                                   q->color});
-        } else if (run->oneTint && std::bit_cast<std::uint32_t>(run->tint) != tint) {
+            tintsUsed_ |= !shortcuts;
+        } else if (run->oneTint && std::bit_cast<Tint>(run->tint) != tint) {
+            // The run's quads so far had its first tint: their vertices get it now.
             run->oneTint = false;
+            tintsUsed_ = true;
+            const std::size_t from = std::size_t{run->firstQuad} * 4;
+            std::fill(tints_.begin() + static_cast<std::ptrdiff_t>(from),
+                      tints_.begin() + (out - base), std::bit_cast<Tint>(run->tint));
         }
         ++run->quadCount;
-        // The picture's coordinates into the texture's; the tint's four bytes as they are.
+        // The picture's coordinates into the texture's.
         const float u0 = e.u0, v0 = e.v0, su = e.su, sv = e.sv;
         for (int i = 0; i < 4; ++i)
-            out[i] = {q->v[i].x, q->v[i].y, u0 + q->v[i].u * su, v0 + q->v[i].v * sv, tint};
+            out[i] = {q->v[i].x, q->v[i].y, u0 + q->v[i].u * su, v0 + q->v[i].v * sv};
+        if (!run->oneTint) {
+            Tint* t = tints + (out - base);
+            t[0] = t[1] = t[2] = t[3] = tint;
+        }
         out += 4;
     }
     used_ = static_cast<std::size_t>(out - base);
@@ -148,14 +159,17 @@ void FramePlan::addCompositeQuad(const OpenGroup& g, engine::Size design) {
     const float y0 = g.rect.minY(), y1 = g.rect.maxY();
     const auto alpha = static_cast<std::uint8_t>(std::clamp(g.opacity, 0.0f, 1.0f) * 255.0f + 0.5f);
     auto vertex = [&](float x, float y) {
-        return Vertex{x, y, x / design.width, y / design.height,
-                      std::bit_cast<std::uint32_t>(engine::Color4B{255, 255, 255, alpha})};
+        return Vertex{x, y, x / design.width, y / design.height};
     };
+    const std::size_t at = used_;
     Vertex* out = nextQuad();
     out[0] = vertex(x0, y0);
     out[1] = vertex(x1, y0);
     out[2] = vertex(x0, y1);
     out[3] = vertex(x1, y1);
+    std::fill_n(tints_.begin() + static_cast<std::ptrdiff_t>(at), 4,
+                std::bit_cast<Tint>(engine::Color4B{255, 255, 255, alpha}));
+    tintsUsed_ = true;
 }
 
 void FramePlan::closeGroup(engine::Size design) {
@@ -276,7 +290,11 @@ void FramePlan::build(const engine::DrawList& list, engine::Size design, Texture
     last_ = nullptr;
     // At most every quad of the list and one composite quad a group.
     const std::size_t most = (list.quads().size() + list.ops().size()) * 4;
-    if (vertices_.size() < most) vertices_.resize(most);
+    if (vertices_.size() < most) {
+        vertices_.resize(most);
+        tints_.resize(most);
+    }
+    tintsUsed_ = false;
     const engine::Rect canvas{0, 0, design.width, design.height};
     cull_ = canvas;
     if (const std::optional<engine::Rect> shown = hiddenUnderFirstGroup(list, design, textures)) {

@@ -18,12 +18,13 @@ constexpr std::uint32_t kMaxQuadsPerDraw = 16384;
 struct Vertex {
     float x, y;
     float u, v;
-    // The tint's bytes r, g, b, a in memory order (an engine::Color4B as it
-    // is): written as one word, which no float of the plan can alias.
-    std::uint32_t rgba;
 };
-static_assert(sizeof(Vertex) == 20, "vertex layout is shared with the shader attributes");
-static_assert(sizeof(engine::Color4B) == 4, "a tint is copied into a vertex as it is");
+static_assert(sizeof(Vertex) == 16, "vertex layout is shared with the shader attributes");
+// A vertex's tint, kept apart from its vertex: the bytes r, g, b, a in memory
+// order (an engine::Color4B as it is), written as one word, which no float of
+// the plan can alias. Only runs of more than one tint need them.
+using Tint = std::uint32_t;
+static_assert(sizeof(engine::Color4B) == sizeof(Tint), "a tint is copied as it is");
 
 // One step of a frame: a run of quads that share a texture and a blend mode,
 // or the start or end of a layer group (whose end composites the group's
@@ -71,6 +72,11 @@ class FramePlan {
     }
 
     std::span<const Vertex> vertices() const { return {vertices_.data(), used_}; }
+    // The tint of each vertex, for the commands drawn without one tint of
+    // their own; empty when there are none (then no tints were written).
+    std::span<const Tint> tints() const {
+        return {tints_.data(), tintsUsed_ ? used_ : std::size_t{0}};
+    }
     const std::vector<Command>& commands() const { return commands_; }
 
   private:
@@ -123,6 +129,8 @@ class FramePlan {
     // Kept at the size of the largest frame so far (never shrunk, never
     // cleared): this frame's vertices are the first used_.
     std::vector<Vertex> vertices_;
+    std::vector<Tint> tints_;  // beside vertices_, written only where a command reads them
+    bool tintsUsed_ = false;
     std::size_t used_ = 0;
     Looked looked_[kLookedSlots];
     Looked* last_ = nullptr;  // the slot of the picture looked up last

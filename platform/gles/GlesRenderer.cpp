@@ -128,7 +128,7 @@ void GlesRenderer::finishDecoding() {
 void GlesRenderer::execute(engine::Size design, bool clear, engine::RenderStats& stats) {
     glGetIntegerv(GL_FRAMEBUFFER_BINDING, &screenFramebuffer_);
     textures_->uploadPending();
-    pipeline_->begin(plan_->vertices(), design);
+    pipeline_->begin(plan_->vertices(), plan_->tints(), design);
     glViewport(0, 0, fbWidth_, fbHeight_);
     glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(screenFramebuffer_));
     if (clear) {

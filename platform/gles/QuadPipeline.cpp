@@ -137,29 +137,37 @@ void QuadPipeline::createGlObjects() {
                  static_cast<GLsizeiptr>(indices.size() * sizeof(std::uint16_t)), indices.data(),
                  GL_STATIC_DRAW);
     glGenBuffers(1, &vertexBuffer_);
+    glGenBuffers(1, &tintBuffer_);
     ready_ = true;
 }
 
 void QuadPipeline::forgetGlObjects() {
     ready_ = false;
     perVertex_ = oneTint_ = {};
-    vertexBuffer_ = indexBuffer_ = 0;
+    vertexBuffer_ = tintBuffer_ = indexBuffer_ = 0;
 }
 
 void QuadPipeline::deleteGlObjects() {
     if (vertexBuffer_) glDeleteBuffers(1, &vertexBuffer_);
+    if (tintBuffer_) glDeleteBuffers(1, &tintBuffer_);
     if (indexBuffer_) glDeleteBuffers(1, &indexBuffer_);
     if (perVertex_.id) glDeleteProgram(perVertex_.id);
     if (oneTint_.id) glDeleteProgram(oneTint_.id);
     forgetGlObjects();
 }
 
-void QuadPipeline::begin(std::span<const Vertex> vertices, engine::Size design) {
-    glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer_);
+void QuadPipeline::begin(std::span<const Vertex> vertices, std::span<const Tint> tints,
+                         engine::Size design) {
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer_);
     // A fresh store each frame, filled in the same call, so the driver never
     // waits for last frame's draws. (An empty store followed by a sub-upload
     // costs a second pass: drivers clear a store made without data.)
+    if (!tints.empty()) {
+        glBindBuffer(GL_ARRAY_BUFFER, tintBuffer_);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(tints.size_bytes()), tints.data(),
+                     GL_STREAM_DRAW);
+    }
+    glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer_);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size_bytes()),
                  vertices.empty() ? nullptr : vertices.data(), GL_STREAM_DRAW);
 
@@ -169,7 +177,6 @@ void QuadPipeline::begin(std::span<const Vertex> vertices, engine::Size design) 
     current_ = nullptr;
     glActiveTexture(GL_TEXTURE0);
     glEnableVertexAttribArray(kVertexSlot);
-    glEnableVertexAttribArray(kColorSlot);
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
     glDisable(GL_SCISSOR_TEST);
@@ -212,12 +219,18 @@ void QuadPipeline::drawQuads(std::uint32_t first, std::uint32_t count, engine::R
     } else {
         use(perVertex_);
     }
-    const std::size_t base = static_cast<std::size_t>(first) * 4 * sizeof(Vertex);
-    auto at = [base](std::size_t offset) { return reinterpret_cast<const void*>(base + offset); };
+    // The tints' array is read only by the program that takes them.
+    if (tint) {
+        glDisableVertexAttribArray(kColorSlot);
+    } else {
+        glBindBuffer(GL_ARRAY_BUFFER, tintBuffer_);
+        glEnableVertexAttribArray(kColorSlot);
+        glVertexAttribPointer(kColorSlot, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(Tint),
+                              reinterpret_cast<const void*>(std::size_t{first} * 4 * sizeof(Tint)));
+        glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer_);
+    }
     glVertexAttribPointer(kVertexSlot, 4, GL_FLOAT, GL_FALSE, sizeof(Vertex),
-                          at(offsetof(Vertex, x)));
-    glVertexAttribPointer(kColorSlot, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(Vertex),
-                          at(offsetof(Vertex, rgba)));
+                          reinterpret_cast<const void*>(std::size_t{first} * 4 * sizeof(Vertex)));
     glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(count * 6), GL_UNSIGNED_SHORT, nullptr);
     ++stats.drawCalls;
     stats.quads += count;

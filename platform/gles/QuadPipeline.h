@@ -33,14 +33,15 @@ class QuadPipeline {
     void forgetGlObjects();
     void deleteGlObjects();
 
-    // Sends the frame's vertices and sets the program, its projection (the
-    // design canvas over the target) and the fixed state up.
-    void begin(std::span<const Vertex> vertices, engine::Size design);
+    // Sends the frame's vertices and their tints (none when every run has
+    // one tint of its own) and sets the projection (the design canvas over
+    // the target) and the fixed state up.
+    void begin(std::span<const Vertex> vertices, std::span<const Tint> tints, engine::Size design);
     // Blending for the mode, or none for quads that are opaque all over.
     void setBlend(engine::BlendMode mode, bool blended);
     // Draws `count` quads starting at quad `first` with the bound texture,
-    // each with its vertices' tint, or all with `tint` (whatever the vertices
-    // hold) when given.
+    // each with its vertices' tints, or all with `tint` when given (then the
+    // tints of those vertices are not read).
     void drawQuads(std::uint32_t first, std::uint32_t count, engine::RenderStats& stats,
                    const engine::Color4B* tint = nullptr);
     void end();
@@ -62,6 +63,7 @@ class QuadPipeline {
     Program* current_ = nullptr;
     float projection_[2] = {1, 1};
     GLuint vertexBuffer_ = 0;
+    GLuint tintBuffer_ = 0;
     GLuint indexBuffer_ = 0;
 };
 

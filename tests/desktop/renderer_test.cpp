@@ -2,6 +2,7 @@
 // batching, groups, the atlas border, pictures it cannot use.
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <utility>
 #include <vector>
 
@@ -865,7 +866,13 @@ TEST_F(RendererTest, RunsOfOneTintAreMarkedWithIt) {
         EXPECT_EQ(plan.commands()[0].oneTint, c.oneTint) << c.name;
         if (c.oneTint) {
             EXPECT_EQ(plan.commands()[0].tint, c.tints[0]) << c.name;
+            EXPECT_TRUE(plan.tints().empty()) << c.name;  // none written, none sent
+            continue;
         }
+        // Each vertex has its quad's tint, those before the first change too.
+        ASSERT_EQ(plan.tints().size(), c.tints.size() * 4) << c.name;
+        for (std::size_t v = 0; v < plan.tints().size(); ++v)
+            EXPECT_EQ(std::bit_cast<Color4B>(plan.tints()[v]), c.tints[v / 4]) << c.name << v;
     }
 }
 
