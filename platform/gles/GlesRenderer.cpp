@@ -129,7 +129,7 @@ void GlesRenderer::finishDecoding() {
 void GlesRenderer::execute(engine::Size design, bool clear, engine::RenderStats& stats) {
     glGetIntegerv(GL_FRAMEBUFFER_BINDING, &screenFramebuffer_);
     textures_->uploadPending();
-    pipeline_->begin(plan_->vertices(), design);
+    pipeline_->begin(plan_->vertices(), plan_->tints(), design);
     glViewport(0, 0, fbWidth_, fbHeight_);
     glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(screenFramebuffer_));
     if (clear) {
@@ -169,7 +169,8 @@ void GlesRenderer::execute(engine::Size design, bool clear, engine::RenderStats&
                 glBindTexture(GL_TEXTURE_2D, textures_->glTexture(c.texture));
                 if (c.nearest) setSampling(GL_NEAREST);
                 pipeline_->setBlend(c.blend, c.blended);
-                pipeline_->drawQuads(c.firstQuad, c.quadCount, stats);
+                pipeline_->drawQuads(c.firstQuad, c.quadCount, stats,
+                                     c.oneTint ? &c.tint : nullptr);
                 if (c.nearest) setSampling(GL_LINEAR);
                 break;
             case Command::Kind::BeginClip:
