@@ -88,6 +88,7 @@ void GlesRenderer::draw(const engine::DrawList& list, engine::Size design, bool 
                          static_cast<float>(fbHeight_) / design.height);
     plan_->build(list, design, *textures_);
     if (textures_->takeLayoutChanged()) plan_->build(list, design, *textures_);
+    textures_->dropStaged();
     execute(design, clear, stats);
 }
 
@@ -110,12 +111,12 @@ void GlesRenderer::startDecoding(const engine::DrawList& list, engine::Size desi
     newPictures_.erase(std::unique(newPictures_.begin(), newPictures_.end()), newPictures_.end());
     // A single picture is decoded when the plan places it.
     if (newPictures_.size() < 2) return;
-    // The decoded pixels come from this thread's heap, which frees them once
-    // the store has its copy: no worker thread's heap keeps freed memory.
-    for (const engine::Texture* t : newPictures_) t->reservePixels();
-    // Each task decodes one picture of its own (kept in the picture until the
-    // store copies it), so the result is the same whatever runs them.
-    tasks_->start(newPictures_.size(), [this](std::size_t i) { newPictures_[i]->pixels(); });
+    // The room for each picture's pixels comes from this thread's heap, which
+    // frees it: no worker thread's heap keeps freed memory.
+    textures_->stagePictures(newPictures_);
+    // Each task makes one picture of its own ready to place (decoded,
+    // premultiplied, bordered), so the result is the same whatever runs them.
+    tasks_->start(newPictures_.size(), [this](std::size_t i) { textures_->preparePicture(i); });
     decoding_ = true;
 }
 
@@ -259,6 +260,10 @@ std::size_t GlesRenderer::ownTextureCount() const {
 
 std::uint64_t GlesRenderer::textureBytes() const {
     return textures_->bytes() + surfaces_->bytes();
+}
+
+std::uint64_t GlesRenderer::cpuCopyBytes() const {
+    return textures_->cpuCopyBytes();
 }
 
 }  // namespace gles
