@@ -103,6 +103,32 @@ const TextureStore::Entry& FramePlan::lookUp(Looked& slot, const engine::Texture
     return slot.entry;
 }
 
+// A batch of one-tint runs meets a quad of another tint: a few tints (the
+// colours of a screen's labels) each get a run of their own, drawn with the
+// tint as a uniform; past that (a spray of particles, each of its own fade)
+// the batch becomes one run whose vertices carry their tints, so the number
+// of draws stays small.
+Command* FramePlan::tintChanged(std::uint32_t at, engine::Color4B tint) {
+    if (commands_.size() - batchStart_ < kMaxTintRuns) {
+        Command next = commands_.back();
+        next.firstQuad = at;
+        next.quadCount = 0;
+        next.tint = tint;
+        return &commands_.emplace_back(next);
+    }
+    Command& batch = commands_[batchStart_];
+    for (std::size_t i = batchStart_; i < commands_.size(); ++i) {
+        const Command& c = commands_[i];
+        std::fill_n(tints_.begin() + static_cast<std::ptrdiff_t>(std::size_t{c.firstQuad} * 4),
+                    std::size_t{c.quadCount} * 4, tintOf(c.tint));
+    }
+    batch.quadCount = at - batch.firstQuad;
+    batch.oneTint = false;
+    commands_.resize(batchStart_ + 1);
+    tintsUsed_ = true;
+    return &batch;
+}
+
 // One loop over a run of the list (rather than a call a quad), with what
 // every quad reads in locals, so it stays in registers from one quad to the
 // next (the vertex stores could otherwise alias the members).
@@ -117,6 +143,7 @@ void FramePlan::addQuads(const engine::Quad* quads, std::uint32_t count, Texture
     Command* run = commands_.empty() || commands_.back().kind != Command::Kind::Draw
                        ? nullptr
                        : &commands_.back();
+    std::uint32_t batchFirst = run ? commands_[batchStart_].firstQuad : 0;
     for (const engine::Quad* q = quads; q != quads + count; ++q) {
         const Bounds b = boundsOf(*q);
         // No pixel centre of the cull rectangle can be inside the quad; at no
@@ -133,14 +160,16 @@ void FramePlan::addQuads(const engine::Quad* quads, std::uint32_t count, Texture
         const bool blended = !large || !opaque(*q, e);
         const bool nearest = large && texelForPixel(*q, pixelScaleX_, pixelScaleY_);
         const auto tint = tintOf(q->color);
+        const auto at = static_cast<std::uint32_t>((out - base) / 4);
         if (!run || run->texture != e.texture || run->blend != q->blend ||
             run->blended != blended || run->nearest != nearest ||
-            run->quadCount >= kMaxQuadsPerDraw) {
-            const auto first = static_cast<std::uint32_t>((out - base) / 4);
+            at - batchFirst >= kMaxQuadsPerDraw) {
+            batchStart_ = commands_.size();
+            batchFirst = at;
             run = &commands_.emplace_back(Command{Command::Kind::Draw,
                                                   q->blend,
                                                   e.texture,
-                                                  first,
+                                                  at,
                                                   0,
                                                   blended,
                                                   {},
@@ -149,12 +178,7 @@ void FramePlan::addQuads(const engine::Quad* quads, std::uint32_t count, Texture
                                                   q->color});
             tintsUsed_ |= !shortcuts;
         } else if (run->oneTint && tintOf(run->tint) != tint) {
-            // The run's quads so far had its first tint: their vertices get it now.
-            run->oneTint = false;
-            tintsUsed_ = true;
-            const std::size_t from = std::size_t{run->firstQuad} * 4;
-            std::fill(tints_.begin() + static_cast<std::ptrdiff_t>(from),
-                      tints_.begin() + (out - base), tintOf(run->tint));
+            run = tintChanged(at, q->color);
         }
         ++run->quadCount;
         // The picture's coordinates into the texture's.
@@ -177,7 +201,7 @@ void FramePlan::addQuads(const engine::Quad* quads, std::uint32_t count, Texture
 
 // The composite quad of a group: its rectangle, sampling the group's surface
 // pixel for pixel (surface rows run bottom-up, like the canvas).
-void FramePlan::addCompositeQuad(const OpenGroup& g, engine::Size design) {
+engine::Color4B FramePlan::addCompositeQuad(const OpenGroup& g, engine::Size design) {
     const float x0 = g.rect.minX(), x1 = g.rect.maxX();
     const float y0 = g.rect.minY(), y1 = g.rect.maxY();
     const auto alpha = static_cast<std::uint8_t>(std::clamp(g.opacity, 0.0f, 1.0f) * 255.0f + 0.5f);
@@ -190,9 +214,11 @@ void FramePlan::addCompositeQuad(const OpenGroup& g, engine::Size design) {
     out[1] = vertex(x1, y0);
     out[2] = vertex(x0, y1);
     out[3] = vertex(x1, y1);
-    std::fill_n(tints_.begin() + static_cast<std::ptrdiff_t>(at), 4,
-                tintOf(engine::Color4B{255, 255, 255, alpha}));
-    tintsUsed_ = true;
+    const engine::Color4B tint{255, 255, 255, alpha};
+    std::fill_n(tints_.begin() + static_cast<std::ptrdiff_t>(at), 4, tintOf(tint));
+    // The one quad has one tint: sent as a uniform but on the plain path.
+    tintsUsed_ |= !shortcuts_;
+    return tint;
 }
 
 void FramePlan::closeGroup(engine::Size design) {
@@ -208,8 +234,9 @@ void FramePlan::closeGroup(engine::Size design) {
     Command end = marker(Command::Kind::EndGroup);
     end.firstQuad = quadCount();
     end.quadCount = 1;
+    end.tint = addCompositeQuad(g, design);
+    end.oneTint = shortcuts_;
     commands_.push_back(end);
-    addCompositeQuad(g, design);
 }
 
 // Whether the group starting at ops[opIndex] begins with upright quads that

@@ -52,7 +52,7 @@ struct Command {
     bool blended = true;   // Draw: false for opaque quads, whose blending changes nothing
     engine::Rect clip;     // BeginClip: the box in design points
     bool nearest = false;  // Draw: texels map one to a pixel, so nearest sampling is exact
-    bool oneTint = false;  // Draw: every quad of the run has `tint`
+    bool oneTint = false;  // Draw, EndGroup: every quad of the run has `tint`
     engine::Color4B tint;
 };
 
@@ -128,7 +128,8 @@ class FramePlan {
     const TextureStore::Entry& lookUp(Looked& slot, const engine::Texture* texture,
                                       TextureStore& textures);
     void addQuads(const engine::Quad* quads, std::uint32_t count, TextureStore& textures);
-    void addCompositeQuad(const OpenGroup& g, engine::Size design);
+    Command* tintChanged(std::uint32_t at, engine::Color4B tint);
+    engine::Color4B addCompositeQuad(const OpenGroup& g, engine::Size design);
     void closeGroup(engine::Size design);
     static std::optional<engine::Rect> uncovered(const engine::Rect& r, engine::Size design);
     std::optional<engine::Rect> hiddenUnderFirstGroup(const engine::DrawList& list,
@@ -146,6 +147,10 @@ class FramePlan {
     Looked looked_[kLookedSlots];
     Looked* last_ = nullptr;  // the slot of the picture looked up last
     std::vector<Command> commands_;
+    // The first command of the open batch (quads of one texture and state,
+    // split into runs where their tint changes).
+    std::size_t batchStart_ = 0;
+    static constexpr std::size_t kMaxTintRuns = 8;
     std::vector<OpenGroup> groupStack_;
     engine::Rect cull_;
     float largeArea_ = 0;  // quads at least this big are worth drawing unblended

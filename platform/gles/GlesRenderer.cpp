@@ -196,7 +196,7 @@ void GlesRenderer::execute(engine::Size design, bool clear, engine::RenderStats&
                 glBindFramebuffer(GL_FRAMEBUFFER, targets.back());
                 glBindTexture(GL_TEXTURE_2D, texture);
                 pipeline_->setBlend(engine::BlendMode::Normal, true);
-                pipeline_->drawQuads(c.firstQuad, 1, stats);
+                pipeline_->drawQuads(c.firstQuad, 1, stats, c.oneTint ? &c.tint : nullptr);
                 break;
             }
         }

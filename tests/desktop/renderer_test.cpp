@@ -802,6 +802,25 @@ INSTANTIATE_TEST_SUITE_P(
                                           l.addQuad(quad(out.soft.get(), i * 6.3f, 40 + i * 1.7f,
                                                          24, 20, {250, 120, 30, 97}));
                                   },
+                                  false},
+                   // Labels of a few colours (runs of one tint each) and then a
+                   // spray of many (one run, tints in the vertices), overlapping.
+                   SamePixelsCase{"FewTintsThenMany",
+                                  [](DrawList& l, const auto& out, const auto&) {
+                                      out.draw(l, 0);
+                                      const Color4B labels[] = {{40, 40, 40, 255},
+                                                                {230, 200, 180, 255},
+                                                                {0, 196, 255, 180},
+                                                                {90, 90, 90, 120}};
+                                      for (int i = 0; i < 48; ++i)
+                                          l.addQuad(quad(out.soft.get(), i * 5.1f, 12 + i * 0.9f,
+                                                         14, 18, labels[i / 12]));
+                                      for (int i = 0; i < 30; ++i)
+                                          l.addQuad(quad(out.soft.get(), i * 7.3f, 60 + i * 1.3f,
+                                                         20, 16,
+                                                         {255, 255, 255,
+                                                          static_cast<std::uint8_t>(40 + i * 7)}));
+                                  },
                                   false}),
     [](const auto& p) { return std::string(p.param.name); });
 
@@ -833,23 +852,37 @@ TEST_F(RendererTest, LargeQuadsShowingATexelAPixelAreSampledNearest) {
     }
 }
 
-// A run is drawn with one tint for all its quads only when they all have it,
-// and never on the plain path.
+// A batch of quads that share a texture is drawn as runs of one tint each,
+// the tint a uniform, while it has few tints (labels of a few colours); with
+// more (particles, each fading on its own) it is one run whose vertices carry
+// their tints. Never one-tint runs on the plain path.
 TEST_F(RendererTest, RunsOfOneTintAreMarkedWithIt) {
     const ScreenPictures pictures(30);
     const Color4B faded{255, 255, 255, 160}, red{255, 0, 0, 160}, redder{255, 0, 0, 161};
+    std::vector<Color4B> fading;  // nine tints, one more than a batch splits into
+    for (int i = 0; i < 9; ++i)
+        fading.push_back({255, 255, 255, static_cast<std::uint8_t>(100 + i)});
+    std::vector<Color4B> eight(fading.begin(), fading.end() - 1);
+    eight.push_back(eight.front());  // eight changes of tint, the last back to the first
     struct Case {
         const char* name;
-        std::vector<Color4B> tints;  // of one run's quads
+        std::vector<Color4B> tints;  // of one batch's quads
         bool shortcuts;
-        bool oneTint;
+        std::vector<std::uint32_t> runs;  // quads of each one-tint run; empty: one run of many
     };
     const Case cases[] = {
-        {"one quad", {red}, true, true},
-        {"many quads, one tint", {faded, faded, faded, faded}, true, true},
-        {"the last quad differs", {faded, faded, faded, red}, true, false},
-        {"the opacity differs by one", {red, redder}, true, false},
-        {"the plain path", {faded, faded}, false, false},
+        {"one quad", {red}, true, {1}},
+        {"many quads, one tint", {faded, faded, faded, faded}, true, {4}},
+        {"the last quad differs", {faded, faded, faded, red}, true, {3, 1}},
+        {"the opacity differs by one", {red, redder}, true, {1, 1}},
+        {"a tint comes back", {faded, red, red, faded}, true, {1, 2, 1}},
+        {"eight runs",
+         std::vector<Color4B>(fading.begin(), fading.end() - 1),
+         true,
+         {1, 1, 1, 1, 1, 1, 1, 1}},
+        {"nine tints", fading, true, {}},
+        {"nine runs of eight tints", eight, true, {}},
+        {"the plain path", {faded, faded}, false, {}},
     };
     gles::TextureStore store(nullptr, 2048, 2);
     for (const Case& c : cases) {
@@ -860,14 +893,23 @@ TEST_F(RendererTest, RunsOfOneTintAreMarkedWithIt) {
         gles::FramePlan plan;
         plan.setShortcuts(c.shortcuts);
         plan.build(list, kDesign, store);
-        ASSERT_EQ(plan.commands().size(), 1u) << c.name;
-        EXPECT_EQ(plan.commands()[0].quadCount, c.tints.size()) << c.name;
-        EXPECT_EQ(plan.commands()[0].oneTint, c.oneTint) << c.name;
-        if (c.oneTint) {
-            EXPECT_EQ(plan.commands()[0].tint, c.tints[0]) << c.name;
+        const auto& commands = plan.commands();
+        if (!c.runs.empty()) {
+            ASSERT_EQ(commands.size(), c.runs.size()) << c.name;
+            std::uint32_t first = 0;
+            for (std::size_t r = 0; r < commands.size(); ++r) {
+                EXPECT_TRUE(commands[r].oneTint) << c.name << r;
+                EXPECT_EQ(commands[r].firstQuad, first) << c.name << r;
+                EXPECT_EQ(commands[r].quadCount, c.runs[r]) << c.name << r;
+                EXPECT_EQ(commands[r].tint, c.tints[first]) << c.name << r;
+                first += c.runs[r];
+            }
             EXPECT_TRUE(plan.tints().empty()) << c.name;  // none written, none sent
             continue;
         }
+        ASSERT_EQ(commands.size(), 1u) << c.name;
+        EXPECT_EQ(commands[0].quadCount, c.tints.size()) << c.name;
+        EXPECT_FALSE(commands[0].oneTint) << c.name;
         // Each vertex has its quad's tint, those before the first change too.
         ASSERT_EQ(plan.tints().size(), c.tints.size() * 4) << c.name;
         for (std::size_t v = 0; v < plan.tints().size(); ++v)
