@@ -109,14 +109,17 @@ const TextureStore::Entry& FramePlan::lookUp(Looked& slot, const engine::Texture
 // the batch becomes one run whose vertices carry their tints, so the number
 // of draws stays small.
 Command* FramePlan::tintChanged(std::uint32_t at, engine::Color4B tint) {
-    if (commands_.size() - batchStart_ < kMaxTintRuns) {
+    Command& batch = commands_[batchStart_];
+    const bool split = commands_.size() - batchStart_ < kMaxTintRuns;
+    // A batch too long for one draw is not joined: the quad starts a new one.
+    if (split || at - batch.firstQuad >= kMaxQuadsPerDraw) {
+        if (!split) batchStart_ = commands_.size();
         Command next = commands_.back();
         next.firstQuad = at;
         next.quadCount = 0;
         next.tint = tint;
         return &commands_.emplace_back(next);
     }
-    Command& batch = commands_[batchStart_];
     for (std::size_t i = batchStart_; i < commands_.size(); ++i) {
         const Command& c = commands_[i];
         std::fill_n(tints_.begin() + static_cast<std::ptrdiff_t>(std::size_t{c.firstQuad} * 4),
@@ -143,7 +146,6 @@ void FramePlan::addQuads(const engine::Quad* quads, std::uint32_t count, Texture
     Command* run = commands_.empty() || commands_.back().kind != Command::Kind::Draw
                        ? nullptr
                        : &commands_.back();
-    std::uint32_t batchFirst = run ? commands_[batchStart_].firstQuad : 0;
     for (const engine::Quad* q = quads; q != quads + count; ++q) {
         const Bounds b = boundsOf(*q);
         // No pixel centre of the cull rectangle can be inside the quad; at no
@@ -160,16 +162,15 @@ void FramePlan::addQuads(const engine::Quad* quads, std::uint32_t count, Texture
         const bool blended = !large || !opaque(*q, e);
         const bool nearest = large && texelForPixel(*q, pixelScaleX_, pixelScaleY_);
         const auto tint = tintOf(q->color);
-        const auto at = static_cast<std::uint32_t>((out - base) / 4);
         if (!run || run->texture != e.texture || run->blend != q->blend ||
             run->blended != blended || run->nearest != nearest ||
-            at - batchFirst >= kMaxQuadsPerDraw) {
+            run->quadCount >= kMaxQuadsPerDraw) {
+            const auto first = static_cast<std::uint32_t>((out - base) / 4);
             batchStart_ = commands_.size();
-            batchFirst = at;
             run = &commands_.emplace_back(Command{Command::Kind::Draw,
                                                   q->blend,
                                                   e.texture,
-                                                  at,
+                                                  first,
                                                   0,
                                                   blended,
                                                   {},
@@ -178,7 +179,7 @@ void FramePlan::addQuads(const engine::Quad* quads, std::uint32_t count, Texture
                                                   q->color});
             tintsUsed_ |= !shortcuts;
         } else if (run->oneTint && tintOf(run->tint) != tint) {
-            run = tintChanged(at, q->color);
+            run = tintChanged(static_cast<std::uint32_t>((out - base) / 4), q->color);
         }
         ++run->quadCount;
         // The picture's coordinates into the texture's.

@@ -864,6 +864,13 @@ TEST_F(RendererTest, RunsOfOneTintAreMarkedWithIt) {
         fading.push_back({255, 255, 255, static_cast<std::uint8_t>(100 + i)});
     std::vector<Color4B> eight(fading.begin(), fading.end() - 1);
     eight.push_back(eight.front());  // eight changes of tint, the last back to the first
+    // Eight runs that fill a draw, then a ninth tint: too many quads to join.
+    std::vector<Color4B> full;
+    for (std::size_t r = 0; r < 8; ++r)
+        full.insert(full.end(), gles::kMaxQuadsPerDraw / 8, fading[r]);
+    full.push_back(fading[8]);
+    std::vector<std::uint32_t> fullRuns(8, gles::kMaxQuadsPerDraw / 8);
+    fullRuns.push_back(1);
     struct Case {
         const char* name;
         std::vector<Color4B> tints;  // of one batch's quads
@@ -882,14 +889,15 @@ TEST_F(RendererTest, RunsOfOneTintAreMarkedWithIt) {
          {1, 1, 1, 1, 1, 1, 1, 1}},
         {"nine tints", fading, true, {}},
         {"nine runs of eight tints", eight, true, {}},
+        {"nine tints over more than a draw", full, true, fullRuns},
         {"the plain path", {faded, faded}, false, {}},
     };
     gles::TextureStore store(nullptr, 2048, 2);
     for (const Case& c : cases) {
         DrawList list;
         for (std::size_t i = 0; i < c.tints.size(); ++i)
-            list.addQuad(
-                quad(pictures.soft.get(), 8.0f * static_cast<float>(i), 8, 32, 32, c.tints[i]));
+            list.addQuad(quad(pictures.soft.get(), 8.0f * static_cast<float>(i % 32), 8, 32, 32,
+                              c.tints[i]));
         gles::FramePlan plan;
         plan.setShortcuts(c.shortcuts);
         plan.build(list, kDesign, store);
