@@ -124,11 +124,14 @@ std::unique_ptr<DesktopPlatform> DesktopPlatform::create(const DesktopOptions& o
 }
 
 DesktopPlatform::~DesktopPlatform() {
-    // The renderer's GL objects go before the context that owns them.
+    // The renderer's GL objects go before the context that owns them. The
+    // audio goes last: where no device opened, its driver is still being
+    // stopped on a thread of its own (SDL's device watcher wakes only every
+    // tenth of a second), and the window closes meanwhile.
     host_.reset();
-    audio_.reset();
     renderer_.reset();
     window_.reset();
+    audio_.reset();
 }
 
 void DesktopPlatform::info(const std::string& line) {
