@@ -52,6 +52,10 @@ void GlesRenderer::createGlObjects() {
     pipeline_->createGlObjects();
 }
 
+void GlesRenderer::prepareGlObjects() {
+    if (!pipeline_->ready()) createGlObjects();
+}
+
 void GlesRenderer::forgetGlObjects() {
     textures_->forgetGlObjects();
     surfaces_->forgetGlObjects();

@@ -74,6 +74,10 @@ class GlesRenderer final : public engine::Renderer {
     // The pixels on the surface now, top row first.
     engine::Image readPixels() const;
 
+    // A context is current: makes the shaders and buffers now, which the
+    // first frame would make otherwise (call it once the context exists and
+    // before the first scene, so that scene's first frame does not wait).
+    void prepareGlObjects();
     // The context is gone: forget every GL object without deleting it.
     void onContextLost();
     // A new context is current: rebuild shaders, buffers and textures.

@@ -99,6 +99,7 @@ std::unique_ptr<DesktopPlatform> DesktopPlatform::create(const DesktopOptions& o
 
     p->renderer_ = std::make_unique<gles::GlesRenderer>(p->log_);
     p->renderer_->setTaskRunner(&p->workers_);
+    p->renderer_->prepareGlObjects();
 
     DesktopHost::Options hostOptions;
     hostOptions.missing.insert(options.missingMethods.begin(), options.missingMethods.end());
