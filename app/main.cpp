@@ -27,6 +27,20 @@
 
 namespace {
 
+#if defined(__SANITIZE_ADDRESS__)
+#define GLINTWICK_LEAK_CHECK_AT_EXIT 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define GLINTWICK_LEAK_CHECK_AT_EXIT 1
+#endif
+#endif
+#ifdef GLINTWICK_LEAK_CHECK_AT_EXIT
+// The leak checker runs among the exit handlers: everything is closed first.
+constexpr bool kEndProcessWhenDone = false;
+#else
+constexpr bool kEndProcessWhenDone = true;
+#endif
+
 // Assets next to the binary (an install), else in the working directory (the
 // project root), else next to the binary's build folder.
 std::string findAssets(const char* argv0) {
@@ -147,6 +161,8 @@ int runDesktopWindow(const sdl::DesktopOptions& options) {
     };
     hooks.enteredBackground = [&app] { app.applicationDidEnterBackground(); };
     hooks.willEnterForeground = [&app] { app.applicationWillEnterForeground(); };
+    // The window run is the whole program: it ends with the run.
+    hooks.endProcessWhenDone = kEndProcessWhenDone;
     return sdl::runDesktop(options, hooks);
 }
 #endif

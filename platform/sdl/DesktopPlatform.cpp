@@ -7,8 +7,10 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <ostream>
 
 #include "engine/runner/Transition.h"
@@ -554,6 +556,14 @@ int runDesktop(const DesktopOptions& options, const DesktopApp& app, engine::Log
     if (!platform->closeFrameTimes()) {
         std::fprintf(stderr, "%s: cannot write %s\n", kProgram, options.frameTimesFile.c_str());
         if (exitCode == kExitOk) exitCode = kExitFailure;
+    }
+    if (app.endProcessWhenDone) {
+        // The recording is flushed line by line; what the standard streams
+        // still buffer goes out now.
+        std::cout.flush();
+        std::cerr.flush();
+        std::fflush(nullptr);
+        std::_Exit(exitCode);
     }
     return exitCode;
 }
