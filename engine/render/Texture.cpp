@@ -16,8 +16,12 @@ Texture::Texture(std::string path, int width, int height, const AssetSource* sou
     ++gLiveTextures;
 }
 
-Texture::Texture(std::string path, int width, int height, Bytes encoded)
-    : path_(std::move(path)), width_(width), height_(height), encoded_(std::move(encoded)) {
+Texture::Texture(std::string path, int width, int height, Bytes encoded, const AssetSource* source)
+    : path_(std::move(path)),
+      width_(width),
+      height_(height),
+      source_(source),
+      encoded_(std::move(encoded)) {
     ++gLiveTextures;
 }
 
@@ -102,7 +106,7 @@ Ref<Texture> TextureCache::get(const std::string& path) {
         // so every backend, the headless one too, reports the same pictures.
         log_->debug("engine: picture is damaged or not a PNG: \"" + path + "\" (" + why + ")");
     }
-    Ref<Texture> tex(w > 0 ? new Texture(path, w, h, std::move(*bytes))
+    Ref<Texture> tex(w > 0 ? new Texture(path, w, h, std::move(*bytes), source_)
                            : new Texture(path, 0, 0, nullptr));
     textures_.emplace(path, tex);
     return tex;

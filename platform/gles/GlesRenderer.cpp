@@ -133,7 +133,7 @@ void GlesRenderer::finishDecoding() {
 void GlesRenderer::execute(engine::Size design, bool clear, engine::RenderStats& stats) {
     glGetIntegerv(GL_FRAMEBUFFER_BINDING, &screenFramebuffer_);
     textures_->uploadPending();
-    pipeline_->begin(plan_->vertices(), design);
+    pipeline_->begin(plan_->vertices(), plan_->tints(), design);
     glViewport(0, 0, fbWidth_, fbHeight_);
     glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(screenFramebuffer_));
     if (clear) {
@@ -173,7 +173,8 @@ void GlesRenderer::execute(engine::Size design, bool clear, engine::RenderStats&
                 glBindTexture(GL_TEXTURE_2D, textures_->glTexture(c.texture));
                 if (c.nearest) setSampling(GL_NEAREST);
                 pipeline_->setBlend(c.blend, c.blended);
-                pipeline_->drawQuads(c.firstQuad, c.quadCount, stats);
+                pipeline_->drawQuads(c.firstQuad, c.quadCount, stats,
+                                     c.oneTint ? &c.tint : nullptr);
                 if (c.nearest) setSampling(GL_LINEAR);
                 break;
             case Command::Kind::BeginClip:
@@ -263,6 +264,10 @@ std::size_t GlesRenderer::ownTextureCount() const {
 
 std::uint64_t GlesRenderer::textureBytes() const {
     return textures_->bytes() + surfaces_->bytes();
+}
+
+std::uint64_t GlesRenderer::cpuCopyBytes() const {
+    return textures_->cpuCopyBytes();
 }
 
 }  // namespace gles

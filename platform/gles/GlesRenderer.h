@@ -87,6 +87,9 @@ class GlesRenderer final : public engine::Renderer {
     std::size_t ownTextureCount() const;
     // GPU memory held by pictures and offscreen surfaces, in bytes.
     std::uint64_t textureBytes() const;
+    // Bytes of the pictures' CPU copies the renderer holds (those not yet sent,
+    // and those of pictures that cannot be decoded again).
+    std::uint64_t cpuCopyBytes() const;
 
   private:
     void createGlObjects();

@@ -59,26 +59,110 @@ void TextureStore::setMaxTextureSize(int maxTextureSize) {
 
 void TextureStore::upload(GpuTexture& t) {
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-    if (t.id == 0 || t.madeWidth != t.width || t.madeHeight != t.height) {
-        // New, or a page that grew: made again at its size, with every picture on it.
-        if (t.id == 0) glGenTextures(1, &t.id);
+    const bool moved = std::any_of(t.pieces.begin(), t.pieces.end(), [](const Piece& p) {
+        return p.entry >= 0 && p.onGpu && (p.gpuX != p.x || p.gpuY != p.y);
+    });
+    if (t.id == 0 || t.madeWidth != t.width || t.madeHeight != t.height || moved) {
+        // New, or a page that grew or was packed again: made anew at its size,
+        // the pictures already on the old texture copied over on the GPU.
+        const GLuint old = t.id;
+        glGenTextures(1, &t.id);
         glBindTexture(GL_TEXTURE_2D, t.id);
         setSampling(GL_LINEAR);
         t.madeWidth = t.width;
         t.madeHeight = t.height;
-        const bool whole = !t.packer && t.pieces.size() == 1;
+        Piece* whole = !t.packer && t.pieces.size() == 1 && !t.pieces.front().pixels.empty()
+                           ? &t.pieces.front()
+                           : nullptr;
         glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, t.width, t.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                     whole ? t.pieces.front().pixels.data() : nullptr);
-        t.sent = whole ? 1 : 0;
+                     whole ? whole->pixels.data() : nullptr);
+        if (whole) sent(*whole);
+        if (old != 0) {
+            if (!copyOnGpu(old, t)) {
+                // Its pictures are decoded again when next drawn, and from now
+                // on every picture keeps its copy.
+                for (Piece& p : t.pieces) {
+                    if (p.entry < 0 || !p.onGpu) continue;
+                    p.onGpu = false;
+                    if (p.lost()) ++lost_;
+                }
+            }
+            glDeleteTextures(1, &old);
+            glBindTexture(GL_TEXTURE_2D, t.id);
+        }
     } else {
         glBindTexture(GL_TEXTURE_2D, t.id);
     }
-    for (; t.sent < t.pieces.size(); ++t.sent) {
-        const Piece& p = t.pieces[t.sent];
-        if (p.pixels.empty()) continue;  // released: its rectangle is never sampled
+    for (Piece& p : t.pieces) {
+        if (p.entry < 0 || p.onGpu || p.pixels.empty()) continue;
         glTexSubImage2D(GL_TEXTURE_2D, 0, p.x, p.y, p.width, p.height, GL_RGBA, GL_UNSIGNED_BYTE,
                         p.pixels.data());
+        sent(p);
     }
+    t.pending = false;
+}
+
+// Copies every picture of the texture `from` that is on the GPU to its place
+// in `to` (made at its size and bound), through a framebuffer that reads
+// `from`. False when the driver cannot read a texture that way.
+bool TextureStore::copyOnGpu(GLuint from, GpuTexture& to) {
+    GLint bound = 0;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &bound);
+    GLuint framebuffer = 0;
+    glGenFramebuffers(1, &framebuffer);
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, from, 0);
+    const bool ok = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    if (ok) {
+        for (Piece& p : to.pieces) {
+            if (p.entry < 0 || !p.onGpu) continue;
+            glCopyTexSubImage2D(GL_TEXTURE_2D, 0, p.x, p.y, p.gpuX, p.gpuY, p.width, p.height);
+            p.gpuX = p.x;
+            p.gpuY = p.y;
+        }
+    } else if (!keepCopies_) {
+        keepCopies_ = true;
+        warn(log_, "atlas pages cannot be copied on this GPU: pictures keep their copies");
+    }
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, 0, 0);
+    glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(bound));
+    glDeleteFramebuffers(1, &framebuffer);
+    return ok;
+}
+
+// The piece is in its texture now: its copy goes unless the picture could
+// not be decoded again.
+void TextureStore::sent(Piece& p) {
+    p.onGpu = true;
+    p.gpuX = p.x;
+    p.gpuY = p.y;
+    if (!p.keep && !keepCopies_) engine::PixelBuffer().swap(p.pixels);
+}
+
+// A piece lost with its context gets its copy back from the picture's file
+// (prepared on the decoding threads when the frame's batch staged it).
+void TextureStore::restore(int texture, Piece& p, const engine::Texture& picture) {
+    const auto bytes = static_cast<std::size_t>(p.width) * static_cast<std::size_t>(p.height) * 4;
+    auto staged = std::find_if(staged_.begin(), staged_.end(),
+                               [&](const Prepared& s) { return s.texture == &picture; });
+    Prepared own;
+    if (staged == staged_.end()) {
+        own = makeRoom(&picture, picture.width(), picture.height());
+        fill(own, [&picture](std::uint8_t* out, std::size_t stride) {
+            return picture.decodeInto(out, stride);
+        });
+    }
+    Prepared& prepared = staged == staged_.end() ? own : *staged;
+    if (prepared.decoded && prepared.pixels.size() == bytes) {
+        p.pixels = std::move(prepared.pixels);
+    } else {
+        warn(log_, "picture could not be decoded again: \"" + picture.path() + "\"");
+        p.pixels.assign(bytes, 0);  // drawn as nothing, like a picture that never decoded
+    }
+    if (staged != staged_.end()) staged_.erase(staged);
+    picture.dropPixels();
+    --lost_;
+    textures_[static_cast<std::size_t>(texture)].pending = true;
 }
 
 void TextureStore::uploadPending() {
@@ -87,17 +171,20 @@ void TextureStore::uploadPending() {
         doomed_.clear();
     }
     for (auto& t : textures_)
-        if (t.width > 0 && (t.id == 0 || t.madeWidth != t.width || t.madeHeight != t.height ||
-                            t.sent < t.pieces.size()))
-            upload(t);
+        if (t.width > 0 && t.pending) upload(t);
 }
 
 void TextureStore::forgetGlObjects() {
     doomed_.clear();
+    lost_ = 0;
     for (auto& t : textures_) {
         t.id = 0;
-        t.sent = 0;
         t.madeWidth = t.madeHeight = 0;
+        t.pending = t.width > 0;
+        for (Piece& p : t.pieces) {
+            p.onGpu = false;
+            if (p.lost()) ++lost_;
+        }
     }
 }
 
@@ -121,6 +208,7 @@ void TextureStore::growPage(int page) {
     if (width == t.width && height == t.height) return;
     t.width = width;
     t.height = height;
+    t.pending = true;
     for (std::size_t i = 0; i < t.pieces.size(); ++i)
         if (t.pieces[i].entry >= 0) pointEntryAt(page, i);
     layoutChanged_ = true;
@@ -163,6 +251,7 @@ void TextureStore::release(const engine::Texture& texture) {
     }
     GpuTexture& t = textures_[static_cast<std::size_t>(page)];
     Piece& p = t.pieces[static_cast<std::size_t>(e.piece)];
+    if (p.lost()) --lost_;
     engine::PixelBuffer().swap(p.pixels);
     p.entry = -1;
     e = Entry{};
@@ -202,7 +291,7 @@ void TextureStore::repack(int page) {
     GpuTexture& t = textures_[static_cast<std::size_t>(page)];
     std::vector<Piece> live;
     for (Piece& p : t.pieces)
-        if (!p.pixels.empty()) live.push_back(std::move(p));
+        if (p.entry >= 0) live.push_back(std::move(p));
     // Tallest first packs tightest.
     std::stable_sort(live.begin(), live.end(),
                      [](const Piece& a, const Piece& b) { return a.height > b.height; });
@@ -230,9 +319,8 @@ void TextureStore::repack(int page) {
     t.width = std::min(kPageStep, pageSize_);
     t.height = 0;
     growPage(page);
-    // Made again at its new size, with every picture sent again.
-    t.madeWidth = t.madeHeight = -1;
-    t.sent = 0;
+    // Made anew at the next upload, the pictures copied to their new places.
+    t.pending = true;
     for (std::size_t i = 0; i < t.pieces.size(); ++i) pointEntryAt(page, i);
 }
 
@@ -315,6 +403,7 @@ TextureStore::Entry TextureStore::placeOnPage(Prepared& picture) {
     // never sampled, so it is never written.
     t.pieces.push_back({at->x, at->y, w, h, std::move(picture.pixels)});
     growPage(page);
+    t.pending = true;
     ++t.live;
     Entry e;
     e.texture = page;
@@ -369,14 +458,24 @@ TextureStore::Entry TextureStore::makeEntry(const engine::Texture& texture) {
     e.opaqueTopRows = picture.opacity.opaqueTopRows;
     e.opaqueBottomRows = picture.opacity.opaqueBottomRows;
     if (staged != staged_.end()) staged_.erase(staged);
-    // The page (or own texture) keeps the premultiplied copy from now on.
+    // The store has its premultiplied copy, kept after it is sent only when
+    // the picture cannot be decoded again.
+    if (e.texture >= 0)
+        textures_[static_cast<std::size_t>(e.texture)]
+            .pieces[static_cast<std::size_t>(e.piece)]
+            .keep = !texture.canDecodeAgain();
     texture.dropPixels();
     return e;
 }
 
 bool TextureStore::holds(const engine::Texture& texture) const {
     const std::uint64_t slot = texture.rendererSlot;
-    return (slot >> 32) == id_ && (slot & 0xffffffffu) != 0;
+    if ((slot >> 32) != id_ || (slot & 0xffffffffu) == 0) return false;
+    if (lost_ == 0) return true;
+    const Entry& e = entries_[(slot & 0xffffffffu) - 1];
+    return e.texture < 0 || !textures_[static_cast<std::size_t>(e.texture)]
+                                 .pieces[static_cast<std::size_t>(e.piece)]
+                                 .lost();
 }
 
 const TextureStore::Entry& TextureStore::resolve(const engine::Texture* texture) {
@@ -393,18 +492,33 @@ const TextureStore::Entry& TextureStore::resolve(const engine::Texture* texture)
             solidColourCentre(e);
             entries_.push_back(e);
             whiteEntry_ = static_cast<int>(entries_.size()) - 1;
-            textures_[static_cast<std::size_t>(e.texture)]
-                .pieces[static_cast<std::size_t>(e.piece)]
-                .entry = whiteEntry_;
+            Piece& square = textures_[static_cast<std::size_t>(e.texture)]
+                                .pieces[static_cast<std::size_t>(e.piece)];
+            square.entry = whiteEntry_;
+            square.keep = true;
         }
         return entries_[static_cast<std::size_t>(whiteEntry_)];
     }
+    static const Entry kNothing;
     const std::uint64_t slot = texture->rendererSlot;
-    if ((slot >> 32) == id_ && (slot & 0xffffffffu) != 0) return entries_[(slot & 0xffffffffu) - 1];
+    if ((slot >> 32) == id_ && (slot & 0xffffffffu) != 0) {
+        const Entry& e = entries_[(slot & 0xffffffffu) - 1];
+        if (lost_ > 0 && e.texture >= 0) {
+            Piece& p = textures_[static_cast<std::size_t>(e.texture)]
+                           .pieces[static_cast<std::size_t>(e.piece)];
+            if (p.lost()) {
+                if (collecting_) {
+                    collecting_->push_back(texture);
+                    return kNothing;
+                }
+                restore(e.texture, p, *texture);
+            }
+        }
+        return e;
+    }
     if (collecting_ && texture->valid()) {
         // Named only: it is decoded and placed when the frame is planned for real.
         collecting_->push_back(texture);
-        static const Entry kNothing;
         return kNothing;
     }
     std::size_t index = entries_.size();
@@ -433,6 +547,13 @@ std::size_t TextureStore::ownTextureCount() const {
     return static_cast<std::size_t>(
         std::count_if(textures_.begin(), textures_.end(),
                       [](const auto& t) { return t.width > 0 && !t.packer; }));
+}
+
+std::uint64_t TextureStore::cpuCopyBytes() const {
+    std::uint64_t total = 0;
+    for (const auto& t : textures_)
+        for (const Piece& p : t.pieces) total += p.pixels.size();
+    return total;
 }
 
 std::uint64_t TextureStore::bytes() const {
