@@ -27,20 +27,6 @@
 
 namespace {
 
-#if defined(__SANITIZE_ADDRESS__)
-#define GLINTWICK_LEAK_CHECK_AT_EXIT 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define GLINTWICK_LEAK_CHECK_AT_EXIT 1
-#endif
-#endif
-#ifdef GLINTWICK_LEAK_CHECK_AT_EXIT
-// The leak checker runs among the exit handlers: everything is closed first.
-constexpr bool kEndProcessWhenDone = false;
-#else
-constexpr bool kEndProcessWhenDone = true;
-#endif
-
 // Assets next to the binary (an install), else in the working directory (the
 // project root), else next to the binary's build folder.
 std::string findAssets(const char* argv0) {
@@ -140,6 +126,20 @@ int runHeadless(const Switches& s) {
 }
 
 #if GLINTWICK_HAVE_SDL
+#if defined(__SANITIZE_ADDRESS__)
+#define GLINTWICK_LEAK_CHECK_AT_EXIT 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define GLINTWICK_LEAK_CHECK_AT_EXIT 1
+#endif
+#endif
+#ifdef GLINTWICK_LEAK_CHECK_AT_EXIT
+// The leak checker runs among the exit handlers: everything is closed first.
+constexpr bool kEndProcessWhenDone = false;
+#else
+constexpr bool kEndProcessWhenDone = true;
+#endif
+
 int replayScript(const Switches& s) {
     std::ifstream file(s.script);
     if (!file) {
