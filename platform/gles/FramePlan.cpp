@@ -1,8 +1,8 @@
 #include "platform/gles/FramePlan.h"
 
 #include <algorithm>
-#include <bit>
 #include <cmath>
+#include <cstring>
 #include <optional>
 
 #include "engine/render/Texture.h"
@@ -12,16 +12,34 @@ namespace gles {
 
 namespace {
 
+// Four floats worked on at once where the compiler can (GCC and Clang).
+typedef float Row4 __attribute__((vector_size(16)));
+static_assert(sizeof(Row4) == sizeof(engine::QuadVertex) && sizeof(Row4) == sizeof(Vertex));
+
 struct Bounds {
     float x0, y0, x1, y1;
 };
 
+inline Row4 rowOf(const engine::QuadVertex& v) {
+    Row4 row;
+    std::memcpy(&row, &v, sizeof row);
+    return row;
+}
+
+inline Row4 min4(Row4 a, Row4 b) {
+    return a < b ? a : b;
+}
+
+inline Row4 max4(Row4 a, Row4 b) {
+    return a > b ? a : b;
+}
+
+// The corners' least and greatest x and y, all four corners at once.
 inline Bounds boundsOf(const engine::Quad& q) {
-    const auto& v = q.v;
-    return {std::min(std::min(v[0].x, v[1].x), std::min(v[2].x, v[3].x)),
-            std::min(std::min(v[0].y, v[1].y), std::min(v[2].y, v[3].y)),
-            std::max(std::max(v[0].x, v[1].x), std::max(v[2].x, v[3].x)),
-            std::max(std::max(v[0].y, v[1].y), std::max(v[2].y, v[3].y))};
+    const Row4 r0 = rowOf(q.v[0]), r1 = rowOf(q.v[1]), r2 = rowOf(q.v[2]), r3 = rowOf(q.v[3]);
+    const Row4 lo = min4(min4(r0, r1), min4(r2, r3));
+    const Row4 hi = max4(max4(r0, r1), max4(r2, r3));
+    return {lo[0], lo[1], hi[0], hi[1]};
 }
 
 bool empty(const engine::Rect& r) {
@@ -114,7 +132,7 @@ void FramePlan::addQuads(const engine::Quad* quads, std::uint32_t count, Texture
         const bool large = shortcuts && (b.x1 - b.x0) * (b.y1 - b.y0) >= largeArea;
         const bool blended = !large || !opaque(*q, e);
         const bool nearest = large && texelForPixel(*q, pixelScaleX_, pixelScaleY_);
-        const auto tint = std::bit_cast<Tint>(q->color);
+        const auto tint = tintOf(q->color);
         if (!run || run->texture != e.texture || run->blend != q->blend ||
             run->blended != blended || run->nearest != nearest ||
             run->quadCount >= kMaxQuadsPerDraw) {
@@ -130,19 +148,24 @@ void FramePlan::addQuads(const engine::Quad* quads, std::uint32_t count, Texture
                                                   shortcuts,
                                                   q->color});
             tintsUsed_ |= !shortcuts;
-        } else if (run->oneTint && std::bit_cast<Tint>(run->tint) != tint) {
+        } else if (run->oneTint && tintOf(run->tint) != tint) {
             // The run's quads so far had its first tint: their vertices get it now.
             run->oneTint = false;
             tintsUsed_ = true;
             const std::size_t from = std::size_t{run->firstQuad} * 4;
             std::fill(tints_.begin() + static_cast<std::ptrdiff_t>(from),
-                      tints_.begin() + (out - base), std::bit_cast<Tint>(run->tint));
+                      tints_.begin() + (out - base), tintOf(run->tint));
         }
         ++run->quadCount;
         // The picture's coordinates into the texture's.
         const float u0 = e.u0, v0 = e.v0, su = e.su, sv = e.sv;
-        for (int i = 0; i < 4; ++i)
-            out[i] = {q->v[i].x, q->v[i].y, u0 + q->v[i].u * su, v0 + q->v[i].v * sv};
+        // Each corner as one row of four, times (1, 1, su, sv) plus (0, 0, u0,
+        // v0): the same values (x * 1 + 0 is x), four at a time.
+        const Row4 scale = {1, 1, su, sv}, offset = {0, 0, u0, v0};
+        for (int i = 0; i < 4; ++i) {
+            const Row4 row = rowOf(q->v[i]) * scale + offset;
+            std::memcpy(&out[i], &row, sizeof row);
+        }
         if (!run->oneTint) {
             Tint* t = tints + (out - base);
             t[0] = t[1] = t[2] = t[3] = tint;
@@ -168,7 +191,7 @@ void FramePlan::addCompositeQuad(const OpenGroup& g, engine::Size design) {
     out[2] = vertex(x0, y1);
     out[3] = vertex(x1, y1);
     std::fill_n(tints_.begin() + static_cast<std::ptrdiff_t>(at), 4,
-                std::bit_cast<Tint>(engine::Color4B{255, 255, 255, alpha}));
+                tintOf(engine::Color4B{255, 255, 255, alpha}));
     tintsUsed_ = true;
 }
 

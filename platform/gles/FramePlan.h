@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <optional>
 #include <span>
 #include <vector>
@@ -25,6 +26,16 @@ static_assert(sizeof(Vertex) == 16, "vertex layout is shared with the shader att
 // the plan can alias. Only runs of more than one tint need them.
 using Tint = std::uint32_t;
 static_assert(sizeof(engine::Color4B) == sizeof(Tint), "a tint is copied as it is");
+inline Tint tintOf(engine::Color4B c) {
+    Tint t;
+    std::memcpy(&t, &c, sizeof t);
+    return t;
+}
+inline engine::Color4B colorOf(Tint t) {
+    engine::Color4B c;
+    std::memcpy(static_cast<void*>(&c), &t, sizeof c);  // trivially copyable
+    return c;
+}
 
 // One step of a frame: a run of quads that share a texture and a blend mode,
 // or the start or end of a layer group (whose end composites the group's

@@ -2,7 +2,6 @@
 // batching, groups, the atlas border, pictures it cannot use.
 #include <gtest/gtest.h>
 
-#include <bit>
 #include <utility>
 #include <vector>
 
@@ -872,7 +871,7 @@ TEST_F(RendererTest, RunsOfOneTintAreMarkedWithIt) {
         // Each vertex has its quad's tint, those before the first change too.
         ASSERT_EQ(plan.tints().size(), c.tints.size() * 4) << c.name;
         for (std::size_t v = 0; v < plan.tints().size(); ++v)
-            EXPECT_EQ(std::bit_cast<Color4B>(plan.tints()[v]), c.tints[v / 4]) << c.name << v;
+            EXPECT_EQ(gles::colorOf(plan.tints()[v]), c.tints[v / 4]) << c.name << v;
     }
 }
 
