@@ -25,7 +25,8 @@ GlesRenderer::GlesRenderer(engine::LogSink* log, Options options)
       textures_(std::make_unique<TextureStore>(log, options.pageSize, options.border)),
       surfaces_(std::make_unique<GroupSurfaces>(log)),
       pipeline_(std::make_unique<QuadPipeline>(log)),
-      plan_(std::make_unique<FramePlan>()) {
+      plan_(std::make_unique<FramePlan>()),
+      aheadBytesPerFrame_(options.aheadBytesPerFrame) {
     plan_->setShortcuts(options.shortcuts);
 }
 
@@ -83,12 +84,14 @@ void GlesRenderer::draw(const engine::DrawList& list, engine::Size design, bool 
     startDecoding(list, design);
     if (!pipeline_->ready()) createGlObjects();
     textures_->repackReleased();
-    finishDecoding();
+    if (finishDecodingFirst_) finishDecoding();
+    placeAhead();
     plan_->setPixelScale(static_cast<float>(fbWidth_) / design.width,
                          static_cast<float>(fbHeight_) / design.height);
     plan_->build(list, design, *textures_);
     if (textures_->takeLayoutChanged()) plan_->build(list, design, *textures_);
     execute(design, clear, stats);
+    decodeAhead();
 }
 
 void GlesRenderer::startDecoding(const engine::DrawList& list, engine::Size design) {
@@ -108,21 +111,89 @@ void GlesRenderer::startDecoding(const engine::DrawList& list, engine::Size desi
     textures_->collectNewPictures(nullptr);
     std::sort(newPictures_.begin(), newPictures_.end());
     newPictures_.erase(std::unique(newPictures_.begin(), newPictures_.end()), newPictures_.end());
+    // A batch of prefetched pictures still decoding is waited for when this
+    // frame draws one of them, or needs the threads for its own.
+    const auto inRunning = [this](const engine::Texture* t) { return inBatch(t); };
+    const auto running = static_cast<std::size_t>(
+        std::count_if(newPictures_.begin(), newPictures_.end(), inRunning));
+    if (running > 0 || newPictures_.size() - running >= 2) finishDecoding();
+    // What an earlier batch decoded is placed from its pixels.
+    std::erase_if(newPictures_, [](const engine::Texture* t) { return t->hasPixels(); });
     // A single picture is decoded when the plan places it.
     if (newPictures_.size() < 2) return;
+    startBatch(std::move(newPictures_));
+    newPictures_.clear();
+    finishDecodingFirst_ = true;
+}
+
+void GlesRenderer::startBatch(std::vector<const engine::Texture*> pictures) {
+    batch_ = std::move(pictures);
     // The decoded pixels come from this thread's heap, which frees them once
     // the store has its copy: no worker thread's heap keeps freed memory.
-    for (const engine::Texture* t : newPictures_) t->reservePixels();
+    for (const engine::Texture* t : batch_) t->reservePixels();
     // Each task decodes one picture of its own (kept in the picture until the
     // store copies it), so the result is the same whatever runs them.
-    tasks_->start(newPictures_.size(), [this](std::size_t i) { newPictures_[i]->pixels(); });
+    tasks_->start(batch_.size(), [this](std::size_t i) { batch_[i]->pixels(); });
     decoding_ = true;
 }
 
 void GlesRenderer::finishDecoding() {
     if (!decoding_) return;
     decoding_ = false;
+    finishDecodingFirst_ = false;
     tasks_->wait();
+    batch_.clear();
+}
+
+bool GlesRenderer::inBatch(const engine::Texture* texture) const {
+    return decoding_ && std::find(batch_.begin(), batch_.end(), texture) != batch_.end();
+}
+
+void GlesRenderer::prefetch(const engine::Texture& texture) {
+    if (!texture.valid() || textures_->holds(texture) || aheadBytesPerFrame_ == 0) return;
+    // Without a runner the picture is decoded when it is placed.
+    ahead_.push_back({&texture, tasks_ == nullptr});
+}
+
+// Places prefetched pictures made in an earlier frame, oldest first, until the
+// frame's budget is spent; they are sent with the frame's other new pictures.
+void GlesRenderer::placeAhead() {
+    std::uint64_t budget = aheadBytesPerFrame_;
+    while (!ahead_.empty() && budget > 0) {
+        const Ahead next = ahead_.front();
+        const engine::Texture* t = next.texture;
+        if (textures_->holds(*t)) {  // a frame drew it already
+            ahead_.pop_front();
+            continue;
+        }
+        if (!next.submitted) break;  // its decode starts at the end of this frame
+        ahead_.pop_front();
+        if (inBatch(t)) finishDecoding();
+        textures_->resolve(t);
+        const auto bytes =
+            static_cast<std::uint64_t>(t->width()) * static_cast<std::uint64_t>(t->height()) * 4;
+        budget -= std::min(budget, bytes);
+    }
+}
+
+// Starts decoding the next prefetched pictures no batch has taken yet, about
+// one frame's budget of them, once the frame's own work is handed to the GPU;
+// the next frame then waits for little. Nothing starts while a batch is under
+// way (its pictures are taken at the end of a later frame).
+void GlesRenderer::decodeAhead() {
+    if (!tasks_ || decoding_) return;
+    std::vector<const engine::Texture*> pictures;
+    std::uint64_t bytes = 0;
+    for (Ahead& a : ahead_) {
+        if (a.submitted) continue;
+        if (bytes >= aheadBytesPerFrame_) break;
+        a.submitted = true;
+        if (textures_->holds(*a.texture) || a.texture->hasPixels()) continue;
+        pictures.push_back(a.texture);
+        bytes += static_cast<std::uint64_t>(a.texture->width()) *
+                 static_cast<std::uint64_t>(a.texture->height()) * 4;
+    }
+    if (!pictures.empty()) startBatch(std::move(pictures));
 }
 
 void GlesRenderer::execute(engine::Size design, bool clear, engine::RenderStats& stats) {
@@ -245,6 +316,9 @@ void GlesRenderer::onContextRestored() {
 }
 
 void GlesRenderer::releaseTexture(const engine::Texture& texture) {
+    // A decode of it that may still run ends before the picture goes.
+    if (inBatch(&texture)) finishDecoding();
+    std::erase_if(ahead_, [&](const Ahead& a) { return a.texture == &texture; });
     textures_->release(texture);
 }
 
