@@ -3,6 +3,7 @@
 #include <GLES2/gl2.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -113,10 +114,14 @@ void GlesRenderer::startDecoding(const engine::DrawList& list, engine::Size desi
     newPictures_.erase(std::unique(newPictures_.begin(), newPictures_.end()), newPictures_.end());
     // A batch of prefetched pictures still decoding is waited for when this
     // frame draws one of them, or needs the threads for its own.
-    const auto inRunning = [this](const engine::Texture* t) { return inBatch(t); };
-    const auto running = static_cast<std::size_t>(
-        std::count_if(newPictures_.begin(), newPictures_.end(), inRunning));
-    if (running > 0 || newPictures_.size() - running >= 2) finishDecoding();
+    std::size_t running = 0, toDecode = 0;
+    for (const engine::Texture* t : newPictures_) {
+        if (decodingUnder(t))
+            ++running;
+        else if (!inBatch(t) && !t->hasPixels())
+            ++toDecode;
+    }
+    if (running > 0 || toDecode >= 2) finishDecoding();
     // What an earlier batch decoded is placed from its pixels.
     std::erase_if(newPictures_, [](const engine::Texture* t) { return t->hasPixels(); });
     // A single picture is decoded when the plan places it.
@@ -128,12 +133,17 @@ void GlesRenderer::startDecoding(const engine::DrawList& list, engine::Size desi
 
 void GlesRenderer::startBatch(std::vector<const engine::Texture*> pictures) {
     batch_ = std::move(pictures);
+    batchDone_ = std::make_unique<std::atomic<bool>[]>(batch_.size());
     // The decoded pixels come from this thread's heap, which frees them once
     // the store has its copy: no worker thread's heap keeps freed memory.
     for (const engine::Texture* t : batch_) t->reservePixels();
     // Each task decodes one picture of its own (kept in the picture until the
-    // store copies it), so the result is the same whatever runs them.
-    tasks_->start(batch_.size(), [this](std::size_t i) { batch_[i]->pixels(); });
+    // store copies it), so the result is the same whatever runs them. A task
+    // touches its picture no more once it says it is done.
+    tasks_->start(batch_.size(), [this](std::size_t i) {
+        batch_[i]->pixels();
+        batchDone_[i].store(true, std::memory_order_release);
+    });
     decoding_ = true;
 }
 
@@ -143,10 +153,25 @@ void GlesRenderer::finishDecoding() {
     finishDecodingFirst_ = false;
     tasks_->wait();
     batch_.clear();
+    batchDone_.reset();
 }
 
 bool GlesRenderer::inBatch(const engine::Texture* texture) const {
     return decoding_ && std::find(batch_.begin(), batch_.end(), texture) != batch_.end();
+}
+
+bool GlesRenderer::decodingUnder(const engine::Texture* texture) const {
+    if (!decoding_) return false;
+    const auto it = std::find(batch_.begin(), batch_.end(), texture);
+    if (it == batch_.end()) return false;
+    const auto i = static_cast<std::size_t>(it - batch_.begin());
+    return !batchDone_[i].load(std::memory_order_acquire);
+}
+
+bool GlesRenderer::batchDone() const {
+    for (std::size_t i = 0; i < batch_.size(); ++i)
+        if (!batchDone_[i].load(std::memory_order_acquire)) return false;
+    return true;
 }
 
 void GlesRenderer::prefetch(const engine::Texture& texture) {
@@ -155,8 +180,10 @@ void GlesRenderer::prefetch(const engine::Texture& texture) {
     ahead_.push_back({&texture, tasks_ == nullptr});
 }
 
-// Places prefetched pictures made in an earlier frame, oldest first, until the
+// Places prefetched pictures whose decode is done, oldest first, until the
 // frame's budget is spent; they are sent with the frame's other new pictures.
+// A picture still decoding is not waited for: a later frame places it (or the
+// frame that first draws it).
 void GlesRenderer::placeAhead() {
     std::uint64_t budget = aheadBytesPerFrame_;
     while (!ahead_.empty() && budget > 0) {
@@ -166,27 +193,32 @@ void GlesRenderer::placeAhead() {
             ahead_.pop_front();
             continue;
         }
-        if (!next.submitted) break;  // its decode starts at the end of this frame
+        // Its decode starts at the end of a frame, or is under way.
+        if (!next.submitted || decodingUnder(t)) break;
         ahead_.pop_front();
-        if (inBatch(t)) finishDecoding();
         textures_->resolve(t);
         const auto bytes =
             static_cast<std::uint64_t>(t->width()) * static_cast<std::uint64_t>(t->height()) * 4;
         budget -= std::min(budget, bytes);
     }
+    // A batch whose every picture is decoded leaves the threads free.
+    if (decoding_ && !finishDecodingFirst_ && batchDone()) finishDecoding();
 }
 
-// Starts decoding the next prefetched pictures no batch has taken yet, about
-// one frame's budget of them, once the frame's own work is handed to the GPU;
-// the next frame then waits for little. Nothing starts while a batch is under
-// way (its pictures are taken at the end of a later frame).
+// Starts decoding the next prefetched pictures no batch has taken yet, a few
+// frames' budget of them, once the frame's own work is handed to the GPU.
+// Nothing starts while a batch is under way (its pictures are taken at the
+// end of a later frame), and a frame that needs the threads for pictures of
+// its own waits for the batch first, so batches are kept short.
 void GlesRenderer::decodeAhead() {
+    // The pictures this frame drew are no longer ahead of anything.
+    std::erase_if(ahead_, [this](const Ahead& a) { return textures_->holds(*a.texture); });
     if (!tasks_ || decoding_) return;
     std::vector<const engine::Texture*> pictures;
     std::uint64_t bytes = 0;
     for (Ahead& a : ahead_) {
         if (a.submitted) continue;
-        if (bytes >= aheadBytesPerFrame_) break;
+        if (bytes >= kAheadFramesPerBatch * aheadBytesPerFrame_) break;
         a.submitted = true;
         if (textures_->holds(*a.texture) || a.texture->hasPixels()) continue;
         pictures.push_back(a.texture);
@@ -317,7 +349,7 @@ void GlesRenderer::onContextRestored() {
 
 void GlesRenderer::releaseTexture(const engine::Texture& texture) {
     // A decode of it that may still run ends before the picture goes.
-    if (inBatch(&texture)) finishDecoding();
+    if (decodingUnder(&texture)) finishDecoding();
     std::erase_if(ahead_, [&](const Ahead& a) { return a.texture == &texture; });
     textures_->release(texture);
 }

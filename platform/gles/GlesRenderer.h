@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <deque>
 #include <functional>
@@ -76,11 +77,11 @@ class GlesRenderer final : public engine::Renderer {
     engine::RenderStats lastFrameStats() const override { return stats_; }
     void releaseTexture(const engine::Texture& texture) override;
     // Decodes the picture on the task runner's threads from the end of this
-    // frame on, and places and sends it in a later frame, within the budget
-    // (Options::aheadBytesPerFrame), in the order the pictures were made. A
-    // frame that draws it first waits for what is left of its decode. Which
-    // pictures each frame places depends only on the draw lists and the order
-    // of the calls, never on how fast the threads are.
+    // frame on, and places and sends it in a later frame once decoded, within
+    // the budget (Options::aheadBytesPerFrame), in the order the pictures were
+    // made. A frame that draws it first waits for what is left of its decode.
+    // Where a picture lands on the atlas pages can then depend on how fast the
+    // threads are; the pixels drawn do not.
     void prefetch(const engine::Texture& texture) override;
     // Pictures prefetched and not yet placed.
     std::size_t aheadCount() const { return ahead_.size(); }
@@ -109,6 +110,9 @@ class GlesRenderer final : public engine::Renderer {
     void startBatch(std::vector<const engine::Texture*> pictures);
     void finishDecoding();
     bool inBatch(const engine::Texture* texture) const;
+    // In the batch under way, and its decode not done yet.
+    bool decodingUnder(const engine::Texture* texture) const;
+    bool batchDone() const;
     void placeAhead();
     void decodeAhead();
 
@@ -126,14 +130,17 @@ class GlesRenderer final : public engine::Renderer {
     engine::TaskRunner* tasks_ = nullptr;
     std::vector<const engine::Texture*> newPictures_;
     std::vector<const engine::Texture*> batch_;
-    bool decoding_ = false;             // a batch decoding batch_ is under way
-    bool finishDecodingFirst_ = false;  // the batch is this frame's own pictures
+    std::unique_ptr<std::atomic<bool>[]> batchDone_;  // per picture of batch_: decoded
+    bool decoding_ = false;                           // a batch decoding batch_ is under way
+    bool finishDecodingFirst_ = false;                // the batch is this frame's own pictures
     struct Ahead {
         const engine::Texture* texture = nullptr;
         bool submitted = false;  // given to a decoding batch (or no runner to give it to)
     };
     std::deque<Ahead> ahead_;  // prefetched, not placed yet, in the order they were made
     std::uint64_t aheadBytesPerFrame_;
+    // A batch of pictures decoded ahead holds about this many frames' budget.
+    static constexpr std::uint64_t kAheadFramesPerBatch = 3;
 };
 
 // The pixels of a framebuffer of the current context (0: the surface's own),
