@@ -180,26 +180,35 @@ void GlesRenderer::prefetch(const engine::Texture& texture) {
     ahead_.push_back({&texture, tasks_ == nullptr});
 }
 
-// Places prefetched pictures whose decode is done, oldest first, until the
-// frame's budget is spent; they are sent with the frame's other new pictures.
-// A picture still decoding is not waited for: a later frame places it (or the
-// frame that first draws it).
+// Places prefetched pictures whose decode is done, oldest first, while what
+// they send fits the frame's budget (the first one of a frame may send more);
+// they are sent with the frame's other new pictures. A picture still decoding
+// is not waited for: a later frame places it, or the frame that first draws
+// it. One that would grow its page (a grown page is sent again whole) is left
+// to the frame that first draws it, which places all its new pictures at once;
+// it keeps its decoded pixels until then.
 void GlesRenderer::placeAhead() {
     std::uint64_t budget = aheadBytesPerFrame_;
-    while (!ahead_.empty() && budget > 0) {
-        const Ahead next = ahead_.front();
+    bool first = true;
+    for (std::size_t i = 0; i < ahead_.size() && budget > 0;) {
+        const Ahead next = ahead_[i];
         const engine::Texture* t = next.texture;
         if (textures_->holds(*t)) {  // a frame drew it already
-            ahead_.pop_front();
+            ahead_.erase(ahead_.begin() + static_cast<std::ptrdiff_t>(i));
             continue;
         }
         // Its decode starts at the end of a frame, or is under way.
         if (!next.submitted || decodingUnder(t)) break;
-        ahead_.pop_front();
+        const TextureStore::SendCost cost = textures_->sendCost(*t);
+        if (cost.growsPage) {
+            ++i;
+            continue;
+        }
+        if (cost.bytes > budget && !first) break;
+        ahead_.erase(ahead_.begin() + static_cast<std::ptrdiff_t>(i));
         textures_->resolve(t);
-        const auto bytes =
-            static_cast<std::uint64_t>(t->width()) * static_cast<std::uint64_t>(t->height()) * 4;
-        budget -= std::min(budget, bytes);
+        budget -= std::min(budget, cost.bytes);
+        first = false;
     }
     // A batch whose every picture is decoded leaves the threads free.
     if (decoding_ && !finishDecodingFirst_ && batchDone()) finishDecoding();

@@ -309,6 +309,28 @@ TextureStore::Entry TextureStore::makeEntry(const engine::Texture& texture) {
     return e;
 }
 
+TextureStore::SendCost TextureStore::sendCost(const engine::Texture& texture) const {
+    const int w = texture.width() + 2 * border_, h = texture.height() + 2 * border_;
+    const auto area = [](int x, int y) {
+        return static_cast<std::uint64_t>(x) * static_cast<std::uint64_t>(y) * 4;
+    };
+    if (w > pageSize_ || h > pageSize_) return {area(texture.width(), texture.height()), false};
+    // The page placeOnPage() would take, tried on a copy of its packer.
+    for (const GpuTexture& t : textures_) {
+        if (!t.packer) continue;
+        SkylinePacker trial = *t.packer;
+        if (!trial.insert(w, h)) continue;
+        const auto rounded = [&](int v) {
+            return std::min((v + kPageStep - 1) / kPageStep * kPageStep, pageSize_);
+        };
+        const int width = std::max(t.width, rounded(trial.extentWidth()));
+        const int height = std::max(t.height, rounded(trial.extentHeight()));
+        if (width == t.width && height == t.height) return {area(w, h), false};
+        return {area(width, height), true};
+    }
+    return {area(w, h), false};  // a new page, made at the box round it
+}
+
 bool TextureStore::holds(const engine::Texture& texture) const {
     const std::uint64_t slot = texture.rendererSlot;
     return (slot >> 32) == id_ && (slot & 0xffffffffu) != 0;

@@ -56,6 +56,14 @@ class TextureStore {
     const Entry& resolve(const engine::Texture* texture);
     // Whether the picture has been placed here (resolve() will not decode it).
     bool holds(const engine::Texture& texture) const;
+    // Bytes that placing the picture now would send to the GPU: its own
+    // rectangle, or the whole page when the page must grow for it (a grown
+    // page is sent again whole).
+    struct SendCost {
+        std::uint64_t bytes = 0;
+        bool growsPage = false;
+    };
+    SendCost sendCost(const engine::Texture& texture) const;
     // While set, resolve() places no new picture: it adds the picture to
     // `pictures` and gives an entry that draws nothing, so a frame planned
     // meanwhile names the pictures it would place (null: placing again).

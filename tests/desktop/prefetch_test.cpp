@@ -3,6 +3,7 @@
 // budget, in the order they were made.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <functional>
 #include <memory>
@@ -75,7 +76,10 @@ class PrefetchTest : public GlTest {
     EagerTasks eager;
 };
 
-// 32 x 32 pictures are 4 KiB decoded, a 64 x 64 one 16 KiB; the budget is 8 KiB.
+// Each picture is sent with its border of 2 pixels: a 32 x 32 one is 36 x 36
+// x 4 = 5,184 bytes, a 64 x 64 one 18,496; the budget is 12 KiB. The page has
+// room for them beside the two pictures already drawn; a 250 x 250 one would
+// make the page grow (and be sent again whole), so it waits for its first draw.
 struct SpreadCase {
     const char* name;
     std::vector<int> sides;         // the prefetched pictures, in the order they were made
@@ -88,22 +92,39 @@ class PrefetchSpread : public PrefetchTest, public ::testing::WithParamInterface
 TEST_P(PrefetchSpread, TheBudgetSpreadsThePicturesOverFrames) {
     if (IsSkipped()) return;
     const SpreadCase& c = GetParam();
-    auto renderer = makeRenderer(8 * 1024, c.withThreads ? &eager : nullptr);
+    auto renderer = makeRenderer(12 * 1024, c.withThreads ? &eager : nullptr);
+    // A tall and a wide picture along two edges leave a page of 224 x 224 with
+    // 204 x 204 free.
+    const Ref<Texture> tall = encoded("tall", 16, 196, 1), wide = encoded("wide", 196, 16, 3);
+    DrawList edges;
+    edges.addQuad(quad(tall.get(), 0, 0, 16, 100));
+    edges.addQuad(quad(wide.get(), 20, 0, 100, 16));
+    renderer->render(edges, kDesign);
+    const std::uint64_t pageBytes = renderer->textureBytes();
+    ASSERT_EQ(pageBytes, 224u * 224 * 4);
+
     std::vector<Ref<Texture>> pictures;
+    DrawList all = edges;
     for (std::size_t i = 0; i < c.sides.size(); ++i) {
-        pictures.push_back(
-            encoded("p" + std::to_string(i), c.sides[i], c.sides[i], static_cast<int>(i)));
+        const int side = c.sides[i];
+        pictures.push_back(encoded("p" + std::to_string(i), side, side, static_cast<int>(i)));
         renderer->prefetch(*pictures.back());
+        all.addQuad(quad(pictures.back().get(), 0, 0, 4, 4));
     }
     std::vector<std::size_t> left;
     for (std::size_t frame = 0; frame < c.left.size(); ++frame) {
-        renderer->render(DrawList{}, kDesign);
+        renderer->render(edges, kDesign);
         left.push_back(renderer->aheadCount());
     }
     EXPECT_EQ(left, c.left);
-    EXPECT_GT(renderer->textureBytes(), 0u);
-    // Placed ahead, the decoded pixels went once the store had its copy.
+    if (std::find(c.sides.begin(), c.sides.end(), 250) == c.sides.end()) {
+        EXPECT_EQ(renderer->textureBytes(), pageBytes) << "placed ahead on the page as it was";
+    }
+    // The first draw places what is left; every picture then lets its pixels go.
+    renderer->render(all, kDesign);
+    EXPECT_EQ(renderer->aheadCount(), 0u);
     for (const auto& p : pictures) EXPECT_FALSE(p->hasPixels()) << p->path();
+    for (const auto& p : pictures) renderer->releaseTexture(*p);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -113,7 +134,11 @@ INSTANTIATE_TEST_SUITE_P(
         SpreadCase{"FiveSmall", {32, 32, 32, 32, 32}, {5, 3, 1, 0}, true},
         // A picture larger than the budget goes alone.
         SpreadCase{"LargeFirst", {64, 32, 32, 32}, {4, 3, 1, 0}, true},
-        SpreadCase{"LargeInTheMiddle", {32, 64, 32}, {3, 1, 0}, true},
+        SpreadCase{"LargeInTheMiddle", {32, 64, 32}, {3, 2, 1, 0}, true},
+        // The one that would grow the page waits for its first draw; those after
+        // it are placed (decoded from the second frame's end on: the first batch
+        // stops after the large one).
+        SpreadCase{"GrowsThePage", {32, 250, 32, 32}, {4, 3, 1, 1}, true},
         // Without a task runner each is decoded where it is placed, with the same budget.
         SpreadCase{"NoThreads", {32, 32, 32, 32, 32}, {3, 1, 0}, false}),
     [](const ::testing::TestParamInfo<SpreadCase>& p) { return std::string(p.param.name); });
@@ -183,8 +208,9 @@ TEST_F(PrefetchTest, PicturesReleasedBeforeTheirFirstDrawLeaveNothingBehind) {
         // still under way when they go).
         if (when != When::Unsubmitted) renderer->render(DrawList{}, kDesign);
         if (when == When::Placed) {
-            ASSERT_TRUE(framesUntil(*renderer, [&] { return renderer->aheadCount() == 0; }));
-            EXPECT_GT(renderer->textureBytes(), 0u);
+            // The first is placed on a page of its own; the others, which would
+            // make it grow, wait decoded for their first draw.
+            ASSERT_TRUE(framesUntil(*renderer, [&] { return renderer->textureBytes() > 0; }));
         }
         for (const auto& p : pictures) renderer->releaseTexture(*p);
         pictures.clear();  // the pictures are gone
