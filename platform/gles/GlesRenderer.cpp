@@ -181,12 +181,13 @@ void GlesRenderer::prefetch(const engine::Texture& texture) {
 }
 
 // Places prefetched pictures whose decode is done, oldest first, while what
-// they send fits the frame's budget (the first one of a frame may send more);
-// they are sent with the frame's other new pictures. A picture still decoding
-// is not waited for: a later frame places it, or the frame that first draws
-// it. One that would grow its page (a grown page is sent again whole) is left
-// to the frame that first draws it, which places all its new pictures at once;
-// it keeps its decoded pixels until then.
+// they send fits the frame's budget; a page that grows for one is sent again
+// whole, and counts so. The first picture of a frame may send more when it
+// grows no page. A picture still decoding is not waited for: a later frame
+// places it, or the frame that first draws it. One whose page would grow by
+// more than the budget allows is left to the frame that first draws it (which
+// places all its new pictures at once, so the page grows once); it keeps its
+// decoded pixels until then.
 void GlesRenderer::placeAhead() {
     std::uint64_t budget = aheadBytesPerFrame_;
     bool first = true;
@@ -200,7 +201,7 @@ void GlesRenderer::placeAhead() {
         // Its decode starts at the end of a frame, or is under way.
         if (!next.submitted || decodingUnder(t)) break;
         const TextureStore::SendCost cost = textures_->sendCost(*t);
-        if (cost.growsPage) {
+        if (cost.growsPage && cost.bytes > budget) {
             ++i;
             continue;
         }

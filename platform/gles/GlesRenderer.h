@@ -43,10 +43,10 @@ class GlesRenderer final : public engine::Renderer {
         // Opaque backgrounds without blending, wipes through a scissor box and
         // the like (see FramePlan); off only to compare with the plain path.
         bool shortcuts = true;
-        // Decoded bytes of prefetched pictures placed and sent ahead of their
-        // first draw in one frame (a picture larger than this goes alone); 0:
-        // none are, each waits for its first draw.
-        std::uint64_t aheadBytesPerFrame = 1u << 20;
+        // Bytes a frame sends to the GPU for prefetched pictures ahead of their
+        // first draw, a page grown for one counted whole (a picture larger than
+        // this that grows no page goes alone); 0: nothing is prefetched.
+        std::uint64_t aheadBytesPerFrame = 2u << 20;
     };
 
     explicit GlesRenderer(engine::LogSink* log = nullptr);
