@@ -2,8 +2,8 @@
 // every frame finished with glFinish): the first frame after a scene change,
 // the first frame of a repeat visit, the busiest frame of each screen and of
 // each transition, draw calls, texture memory beside the screen's pictures
-// decoded once, resident memory, and the
-// resident memory after many scene changes. Prints one tab-separated line per
+// decoded once, resident memory, the heap and the pictures' CPU copies, and
+// the resident memory after many scene changes. Prints one tab-separated line per
 // figure ("figure<TAB>name<TAB>value"); bench/run takes medians over runs and
 // prints the table.
 //
@@ -272,6 +272,9 @@ int main(int argc, char** argv) {
     put("rss_after_tour", "-", residentMiB());
     if (parts) putResidentParts("rss_part_after_tour");
     putHeap("tour");
+    // The pictures' CPU copies the renderer still holds (those it cannot decode again).
+    put("picture_copies_mib", "tour",
+        static_cast<double>(platform->renderer().cpuCopyBytes()) / (1 << 20));
 
     // The game's transitions: the selection wipes into each room, a loading
     // screen cross-fades into the room it opens. Each is run twice: first as

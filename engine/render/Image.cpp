@@ -118,32 +118,57 @@ bool chunksFitTheFile(const Bytes& data) {
 }
 }  // namespace
 
-bool decodePngInto(const Bytes& data, Image& out, std::string* error) {
+namespace {
+
+// Reads the PNG's header: false (and `error` says why) when it cannot be decoded.
+bool beginDecoding(const Bytes& data, png_image& image, std::string* error) {
     auto fail = [&](const char* why) {
         if (error) *error = why;
         return false;
     };
-    const auto size = readPngSize(data);
-    if (!size) return fail("not a PNG, or its dimensions are out of range");
+    if (!readPngSize(data)) return fail("not a PNG, or its dimensions are out of range");
     if (!chunksFitTheFile(data)) return fail("a chunk is longer than the rest of the file");
-
-    png_image image;
     std::memset(&image, 0, sizeof image);
     image.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_memory(&image, data.data(), data.size())) {
+    if (!png_image_begin_read_from_memory(&image, data.data(), data.size()))
         return fail(image.message);
-    }
     image.format = PNG_FORMAT_RGBA;
+    return true;
+}
+
+// Decodes the rest of it into rows `rowStride` bytes apart.
+bool finishDecoding(png_image& image, std::uint8_t* pixels, std::size_t rowStride,
+                    std::string* error) {
+    if (png_image_finish_read(&image, nullptr, pixels, static_cast<png_int_32>(rowStride), nullptr))
+        return true;
+    std::string why = image.message;
+    png_image_free(&image);
+    if (error) *error = why;
+    return false;
+}
+
+}  // namespace
+
+bool decodePngInto(const Bytes& data, Image& out, std::string* error) {
+    png_image image;
+    if (!beginDecoding(data, image, error)) return false;
     out.width = static_cast<int>(image.width);
     out.height = static_cast<int>(image.height);
     out.rgba.resize(PNG_IMAGE_SIZE(image));
-    if (!png_image_finish_read(&image, nullptr, out.rgba.data(), 0, nullptr)) {
-        std::string why = image.message;
+    return finishDecoding(image, out.rgba.data(), PNG_IMAGE_ROW_STRIDE(image), error);
+}
+
+bool decodePngInto(const Bytes& data, std::uint8_t* pixels, std::size_t rowStride, int width,
+                   int height, std::string* error) {
+    png_image image;
+    if (!beginDecoding(data, image, error)) return false;
+    if (static_cast<int>(image.width) != width || static_cast<int>(image.height) != height ||
+        rowStride < static_cast<std::size_t>(width) * 4) {
         png_image_free(&image);
-        if (error) *error = why;
+        if (error) *error = "the picture is not the size its buffer was made for";
         return false;
     }
-    return true;
+    return finishDecoding(image, pixels, rowStride, error);
 }
 
 std::optional<Image> decodePng(const Bytes& data, std::string* error) {

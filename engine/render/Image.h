@@ -1,8 +1,11 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/assets/FileSystem.h"
@@ -37,6 +40,34 @@ std::optional<Image> decodePng(const Bytes& data, std::string* error = nullptr);
 // The same into `out`, whose pixel buffer's room is used when it is large
 // enough (memory given by another thread's heap, for one).
 bool decodePngInto(const Bytes& data, Image& out, std::string* error = nullptr);
+// The same straight into memory the caller owns: `width` x `height` RGBA8
+// pixels, top row first, each row `rowStride` bytes after the one before (a
+// picture inside a larger buffer, for one). Nothing is written unless the
+// PNG is that size; false (and `error` says why) when it is not, or damaged.
+bool decodePngInto(const Bytes& data, std::uint8_t* pixels, std::size_t rowStride, int width,
+                   int height, std::string* error = nullptr);
+
+// Allocates like std::allocator but leaves a new element uninitialised where
+// std::vector would zero it: for pixel buffers that are written whole right
+// after they are made, so no page of them is written twice.
+template <class T>
+struct UninitialisedAllocator : std::allocator<T> {
+    UninitialisedAllocator() noexcept = default;
+    template <class U>
+    UninitialisedAllocator(const UninitialisedAllocator<U>& other) noexcept
+        : std::allocator<T>(other) {}
+    template <class U>
+    void construct(U* p) noexcept {
+        ::new (static_cast<void*>(p)) U;
+    }
+    template <class U, class... Args>
+    void construct(U* p, Args&&... args) {
+        ::new (static_cast<void*>(p)) U(std::forward<Args>(args)...);
+    }
+};
+
+// RGBA8 pixels whose resize() does not clear what it adds.
+using PixelBuffer = std::vector<std::uint8_t, UninitialisedAllocator<std::uint8_t>>;
 
 // A picture of one colour (straight alpha).
 Image solidImage(int width, int height, Color4B colour);

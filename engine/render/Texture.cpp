@@ -3,6 +3,8 @@
 #include "engine/assets/FileSystem.h"
 #include "engine/core/Log.h"
 
+#include <cstring>
+
 namespace engine {
 
 namespace {
@@ -14,8 +16,12 @@ Texture::Texture(std::string path, int width, int height, const AssetSource* sou
     ++gLiveTextures;
 }
 
-Texture::Texture(std::string path, int width, int height, Bytes encoded)
-    : path_(std::move(path)), width_(width), height_(height), encoded_(std::move(encoded)) {
+Texture::Texture(std::string path, int width, int height, Bytes encoded, const AssetSource* source)
+    : path_(std::move(path)),
+      width_(width),
+      height_(height),
+      source_(source),
+      encoded_(std::move(encoded)) {
     ++gLiveTextures;
 }
 
@@ -33,16 +39,18 @@ std::size_t Texture::liveCount() {
     return gLiveTextures;
 }
 
+std::optional<Bytes> Texture::takeEncoded() const {
+    // The bytes kept from the first read are used once; later decodes read the file again.
+    if (encoded_.empty()) return source_ ? source_->read(path_) : std::nullopt;
+    std::optional<Bytes> bytes = std::move(encoded_);
+    encoded_ = Bytes();
+    return bytes;
+}
+
 const Image* Texture::pixels() const {
     if (image_) return image_.get();
     if (!valid() || decodeFailed_) return nullptr;
-    std::optional<Bytes> bytes;
-    if (!encoded_.empty()) {
-        bytes = std::move(encoded_);
-        encoded_ = Bytes();
-    } else if (source_) {
-        bytes = source_->read(path_);
-    }
+    const std::optional<Bytes> bytes = takeEncoded();
     auto img = std::make_unique<Image>();
     img->rgba = std::move(reserved_);
     reserved_ = {};
@@ -52,6 +60,21 @@ const Image* Texture::pixels() const {
     }
     decodeFailed_ = true;
     return nullptr;
+}
+
+bool Texture::decodeInto(std::uint8_t* out, std::size_t rowStride) const {
+    const auto rowBytes = static_cast<std::size_t>(width_) * 4;
+    if (image_) {
+        for (int row = 0; row < height_; ++row)
+            std::memcpy(out + static_cast<std::size_t>(row) * rowStride,
+                        image_->rgba.data() + static_cast<std::size_t>(row) * rowBytes, rowBytes);
+        return true;
+    }
+    if (!valid() || decodeFailed_) return false;
+    const std::optional<Bytes> bytes = takeEncoded();
+    if (bytes && decodePngInto(*bytes, out, rowStride, width_, height_)) return true;
+    decodeFailed_ = true;
+    return false;
 }
 
 void Texture::reservePixels() const {
@@ -83,7 +106,7 @@ Ref<Texture> TextureCache::get(const std::string& path) {
         // so every backend, the headless one too, reports the same pictures.
         log_->debug("engine: picture is damaged or not a PNG: \"" + path + "\" (" + why + ")");
     }
-    Ref<Texture> tex(w > 0 ? new Texture(path, w, h, std::move(*bytes))
+    Ref<Texture> tex(w > 0 ? new Texture(path, w, h, std::move(*bytes), source_)
                            : new Texture(path, 0, 0, nullptr));
     textures_.emplace(path, tex);
     if (onCreate_ && tex->valid()) onCreate_(*tex);

@@ -23,8 +23,11 @@ class Texture final : public Object {
     // A picture read from `source` when its pixels are first needed.
     Texture(std::string path, int width, int height, const AssetSource* source);
     // A picture whose file was already read: the encoded bytes are kept until
-    // the first decode, so the file is never read again.
-    Texture(std::string path, int width, int height, Bytes encoded);
+    // the first decode, so the file is not read again for it. After its
+    // pixels are dropped, a later decode reads the file from `source` again
+    // (none: the picture cannot be decoded again).
+    Texture(std::string path, int width, int height, Bytes encoded,
+            const AssetSource* source = nullptr);
     // A texture made from pixels already in memory (embedded particle pictures).
     Texture(std::string path, Image image);
     ~Texture() override;
@@ -41,10 +44,20 @@ class Texture final : public Object {
     // pixels() called on another thread decodes into memory of this one's
     // heap (which then also frees it).
     void reservePixels() const;
+    // Decodes the picture straight into `out`: width() x height() RGBA8
+    // pixels (straight alpha, top row first), rows `rowStride` bytes apart,
+    // without making or keeping pixels of its own (pixels already held are
+    // copied). False, with nothing written, where pixels() would give null.
+    // Safe on another thread than the one that made the texture, one call at
+    // a time per texture.
+    bool decodeInto(std::uint8_t* out, std::size_t rowStride) const;
     // Whether the decoded pixels are held now (decoded and not dropped).
     bool hasPixels() const { return image_ != nullptr; }
     // Drops the decoded pixels (a renderer that keeps its own copy may call this).
     void dropPixels() const { image_.reset(); }
+    // Whether pixels() can decode the picture again after dropPixels() (its
+    // file can be read again): a renderer may then let its own copy go too.
+    bool canDecodeAgain() const { return source_ != nullptr && valid() && !decodeFailed_; }
 
     // Renderer-owned slot; the renderer keeps its per-texture state here.
     mutable std::uint64_t rendererSlot = 0;
@@ -52,6 +65,8 @@ class Texture final : public Object {
     static std::size_t liveCount();
 
   private:
+    std::optional<Bytes> takeEncoded() const;
+
     std::string path_;
     int width_ = 0;
     int height_ = 0;

@@ -150,34 +150,56 @@ std::vector<std::uint8_t> premultiplied(const engine::Image& src) {
     return out;
 }
 
-void blitPremultipliedWithBorder(std::vector<std::uint8_t>& page, int pageWidth, int pageHeight,
-                                 const engine::Image& src, int x, int y, int border) {
+void premultiplyInPlace(std::uint8_t* rgba, std::size_t pixels) {
+    if (allOpaque(rgba, pixels)) return;
+    for (std::size_t i = 0; i < pixels; ++i, rgba += 4) {
+        const std::uint8_t a = rgba[3];
+        if (a == 255) continue;
+        rgba[0] = premultiply(rgba[0], a);
+        rgba[1] = premultiply(rgba[1], a);
+        rgba[2] = premultiply(rgba[2], a);
+    }
+}
+
+void repeatEdgesOutwards(std::uint8_t* page, int pageWidth, int pageHeight, int x, int y, int width,
+                         int height, int border) {
+    if (width <= 0 || height <= 0) return;
     const auto stride = static_cast<std::size_t>(pageWidth) * 4;
     auto at = [&](int px, int py) {
-        return page.data() + static_cast<std::size_t>(py) * stride +
-               static_cast<std::size_t>(px) * 4;
+        return page + static_cast<std::size_t>(py) * stride + static_cast<std::size_t>(px) * 4;
     };
-    // The picture itself, then its left and right columns repeated outwards.
-    for (int row = 0; row < src.height; ++row) {
-        const std::uint8_t* in = src.rgba.data() + static_cast<std::size_t>(row) *
-                                                       static_cast<std::size_t>(src.width) * 4;
-        std::uint8_t* out = at(x, y + row);
-        premultiplyRow(in, out, src.width);
+    // The left and right columns, then the top and bottom rows with their
+    // extended corners.
+    for (int row = y; row < y + height; ++row) {
+        const std::uint8_t* first = at(x, row);
+        const std::uint8_t* last = at(x + width - 1, row);
         for (int b = 1; b <= border; ++b) {
-            if (x - b >= 0) std::memcpy(at(x - b, y + row), out, 4);
-            if (x + src.width - 1 + b < pageWidth)
-                std::memcpy(at(x + src.width - 1 + b, y + row), out + (src.width - 1) * 4, 4);
+            if (x - b >= 0) std::memcpy(at(x - b, row), first, 4);
+            if (x + width - 1 + b < pageWidth) std::memcpy(at(x + width - 1 + b, row), last, 4);
         }
     }
-    // The top and bottom rows (with their extruded corners) repeated outwards.
     const int left = std::max(0, x - border);
-    const int right = std::min(pageWidth, x + src.width + border);
+    const int right = std::min(pageWidth, x + width + border);
     const auto span = static_cast<std::size_t>(right - left) * 4;
     for (int b = 1; b <= border; ++b) {
         if (y - b >= 0) std::memcpy(at(left, y - b), at(left, y), span);
-        if (y + src.height - 1 + b < pageHeight)
-            std::memcpy(at(left, y + src.height - 1 + b), at(left, y + src.height - 1), span);
+        if (y + height - 1 + b < pageHeight)
+            std::memcpy(at(left, y + height - 1 + b), at(left, y + height - 1), span);
     }
+}
+
+void blitPremultipliedWithBorder(std::vector<std::uint8_t>& page, int pageWidth, int pageHeight,
+                                 const engine::Image& src, int x, int y, int border) {
+    const auto stride = static_cast<std::size_t>(pageWidth) * 4;
+    for (int row = 0; row < src.height; ++row) {
+        const std::uint8_t* in = src.rgba.data() + static_cast<std::size_t>(row) *
+                                                       static_cast<std::size_t>(src.width) * 4;
+        premultiplyRow(in,
+                       page.data() + static_cast<std::size_t>(y + row) * stride +
+                           static_cast<std::size_t>(x) * 4,
+                       src.width);
+    }
+    repeatEdgesOutwards(page.data(), pageWidth, pageHeight, x, y, src.width, src.height, border);
 }
 
 }  // namespace gles

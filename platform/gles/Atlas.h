@@ -58,6 +58,15 @@ class SkylinePacker {
 void blitPremultipliedWithBorder(std::vector<std::uint8_t>& page, int pageWidth, int pageHeight,
                                  const engine::Image& src, int x, int y, int border);
 
+// Premultiplies `pixels` straight-alpha RGBA8 pixels where they are.
+void premultiplyInPlace(std::uint8_t* rgba, std::size_t pixels);
+
+// Repeats the outermost rows and columns of the `width` x `height` picture
+// whose top-left corner is at (x, y) of `page` (RGBA8, `pageWidth` pixels a
+// row) `border` pixels outwards, cut at the page's edges.
+void repeatEdgesOutwards(std::uint8_t* page, int pageWidth, int pageHeight, int x, int y, int width,
+                         int height, int border);
+
 // Whether every one of `pixels` RGBA8 pixels has full alpha.
 bool allOpaque(const std::uint8_t* rgba, std::size_t pixels);
 

@@ -1,8 +1,8 @@
 #include "platform/gles/FramePlan.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
-#include <cstring>
 #include <optional>
 
 #include "engine/render/Texture.h"
@@ -26,11 +26,6 @@ inline Bounds boundsOf(const engine::Quad& q) {
 
 bool empty(const engine::Rect& r) {
     return r.size.width <= 0 || r.size.height <= 0;
-}
-
-// No pixel centre of the rectangle can be inside the quad.
-bool outside(const Bounds& b, const engine::Rect& r) {
-    return empty(r) || b.x1 <= r.minX() || b.x0 >= r.maxX() || b.y1 <= r.minY() || b.y0 >= r.maxY();
 }
 
 // Vertices bottom-left, bottom-right, top-left, top-right on an upright rectangle.
@@ -67,6 +62,14 @@ bool texelForPixel(const engine::Quad& q, float sx, float sy) {
            near(u1 - u0, x1 - x0) && near(vBottom - vTop, y1 - y0);
 }
 
+// A step that draws no run of its own (a group's or a clip's start or end).
+Command marker(Command::Kind kind, const engine::Rect& clip = {}) {
+    Command c;
+    c.kind = kind;
+    c.clip = clip;
+    return c;
+}
+
 engine::Rect intersection(const engine::Rect& a, const engine::Rect& b) {
     const float x0 = std::max(a.minX(), b.minX()), y0 = std::max(a.minY(), b.minY());
     const float x1 = std::min(a.maxX(), b.maxX()), y1 = std::min(a.maxY(), b.maxY());
@@ -82,40 +85,71 @@ const TextureStore::Entry& FramePlan::lookUp(Looked& slot, const engine::Texture
     return slot.entry;
 }
 
-// One loop over a run of the list (rather than a call a quad), so the state
-// a quad needs stays in registers from one quad to the next.
+// One loop over a run of the list (rather than a call a quad), with what
+// every quad reads in locals, so it stays in registers from one quad to the
+// next (the vertex stores could otherwise alias the members).
 void FramePlan::addQuads(const engine::Quad* quads, std::uint32_t count, TextureStore& textures) {
+    if (empty(cull_)) return;  // nothing of the run can show
+    const float cx0 = cull_.minX(), cx1 = cull_.maxX(), cy0 = cull_.minY(), cy1 = cull_.maxY();
+    const bool shortcuts = shortcuts_;
+    const float largeArea = largeArea_;
+    Vertex* const base = vertices_.data();
+    Tint* const tints = tints_.data();
+    Vertex* out = base + used_;
+    Command* run = commands_.empty() || commands_.back().kind != Command::Kind::Draw
+                       ? nullptr
+                       : &commands_.back();
     for (const engine::Quad* q = quads; q != quads + count; ++q) {
         const Bounds b = boundsOf(*q);
-        // At no opacity the premultiplied quad adds nothing in either blend mode.
-        if (outside(b, cull_) || (shortcuts_ && q->color.a == 0)) continue;
+        // No pixel centre of the cull rectangle can be inside the quad; at no
+        // opacity the premultiplied quad adds nothing in either blend mode.
+        if (b.x1 <= cx0 || b.x0 >= cx1 || b.y1 <= cy0 || b.y0 >= cy1 ||
+            (shortcuts && q->color.a == 0))
+            continue;
         const TextureStore::Entry& e = entryOf(q->texture, textures);
         if (e.texture < 0) continue;
         // Large quads (backgrounds) are worth drawing the cheap way: without
         // blending where opaque, with nearest sampling where texels map one to
         // a pixel. Each gives the same pixels.
-        const bool large = shortcuts_ && (b.x1 - b.x0) * (b.y1 - b.y0) >= largeArea_;
+        const bool large = shortcuts && (b.x1 - b.x0) * (b.y1 - b.y0) >= largeArea;
         const bool blended = !large || !opaque(*q, e);
         const bool nearest = large && texelForPixel(*q, pixelScaleX_, pixelScaleY_);
-        Command* run = commands_.empty() ? nullptr : &commands_.back();
-        if (!run || run->kind != Command::Kind::Draw || run->texture != e.texture ||
-            run->blend != q->blend || run->blended != blended || run->nearest != nearest ||
+        const auto tint = std::bit_cast<Tint>(q->color);
+        if (!run || run->texture != e.texture || run->blend != q->blend ||
+            run->blended != blended || run->nearest != nearest ||
             run->quadCount >= kMaxQuadsPerDraw) {
-            run = &commands_.emplace_back(Command{
-                Command::Kind::Draw, q->blend, e.texture, quadCount(), 0, blended, {}, nearest});
+            const auto first = static_cast<std::uint32_t>((out - base) / 4);
+            run = &commands_.emplace_back(Command{Command::Kind::Draw,
+                                                  q->blend,
+                                                  e.texture,
+                                                  first,
+                                                  0,
+                                                  blended,
+                                                  {},
+                                                  nearest,
+                                                  shortcuts,
+                                                  q->color});
+            tintsUsed_ |= !shortcuts;
+        } else if (run->oneTint && std::bit_cast<Tint>(run->tint) != tint) {
+            // The run's quads so far had its first tint: their vertices get it now.
+            run->oneTint = false;
+            tintsUsed_ = true;
+            const std::size_t from = std::size_t{run->firstQuad} * 4;
+            std::fill(tints_.begin() + static_cast<std::ptrdiff_t>(from),
+                      tints_.begin() + (out - base), std::bit_cast<Tint>(run->tint));
         }
         ++run->quadCount;
-        // The picture's coordinates into the texture's; the tint's four bytes as they are.
+        // The picture's coordinates into the texture's.
         const float u0 = e.u0, v0 = e.v0, su = e.su, sv = e.sv;
-        Vertex* out = nextQuad();
-        for (int i = 0; i < 4; ++i) {
-            out[i].x = q->v[i].x;
-            out[i].y = q->v[i].y;
-            out[i].u = u0 + q->v[i].u * su;
-            out[i].v = v0 + q->v[i].v * sv;
-            std::memcpy(&out[i].r, &q->color, sizeof q->color);
+        for (int i = 0; i < 4; ++i)
+            out[i] = {q->v[i].x, q->v[i].y, u0 + q->v[i].u * su, v0 + q->v[i].v * sv};
+        if (!run->oneTint) {
+            Tint* t = tints + (out - base);
+            t[0] = t[1] = t[2] = t[3] = tint;
         }
+        out += 4;
     }
+    used_ = static_cast<std::size_t>(out - base);
 }
 
 // The composite quad of a group: its rectangle, sampling the group's surface
@@ -125,13 +159,17 @@ void FramePlan::addCompositeQuad(const OpenGroup& g, engine::Size design) {
     const float y0 = g.rect.minY(), y1 = g.rect.maxY();
     const auto alpha = static_cast<std::uint8_t>(std::clamp(g.opacity, 0.0f, 1.0f) * 255.0f + 0.5f);
     auto vertex = [&](float x, float y) {
-        return Vertex{x, y, x / design.width, y / design.height, 255, 255, 255, alpha};
+        return Vertex{x, y, x / design.width, y / design.height};
     };
+    const std::size_t at = used_;
     Vertex* out = nextQuad();
     out[0] = vertex(x0, y0);
     out[1] = vertex(x1, y0);
     out[2] = vertex(x0, y1);
     out[3] = vertex(x1, y1);
+    std::fill_n(tints_.begin() + static_cast<std::ptrdiff_t>(at), 4,
+                std::bit_cast<Tint>(engine::Color4B{255, 255, 255, alpha}));
+    tintsUsed_ = true;
 }
 
 void FramePlan::closeGroup(engine::Size design) {
@@ -140,12 +178,14 @@ void FramePlan::closeGroup(engine::Size design) {
     cull_ = groupStack_.empty() ? engine::Rect{0, 0, design.width, design.height}
                                 : groupStack_.back().cull;
     if (g.scissored) {
-        commands_.push_back({Command::Kind::EndClip, engine::BlendMode::Normal, -1, 0, 0, true,
-                             groupStack_.empty() ? engine::Rect{} : groupStack_.back().cull});
+        commands_.push_back(marker(Command::Kind::EndClip,
+                                   groupStack_.empty() ? engine::Rect{} : groupStack_.back().cull));
         return;
     }
-    commands_.push_back(
-        {Command::Kind::EndGroup, engine::BlendMode::Normal, -1, quadCount(), 1, true, {}});
+    Command end = marker(Command::Kind::EndGroup);
+    end.firstQuad = quadCount();
+    end.quadCount = 1;
+    commands_.push_back(end);
     addCompositeQuad(g, design);
 }
 
@@ -250,14 +290,16 @@ void FramePlan::build(const engine::DrawList& list, engine::Size design, Texture
     last_ = nullptr;
     // At most every quad of the list and one composite quad a group.
     const std::size_t most = (list.quads().size() + list.ops().size()) * 4;
-    if (vertices_.size() < most) vertices_.resize(most);
+    if (vertices_.size() < most) {
+        vertices_.resize(most);
+        tints_.resize(most);
+    }
+    tintsUsed_ = false;
     const engine::Rect canvas{0, 0, design.width, design.height};
     cull_ = canvas;
     if (const std::optional<engine::Rect> shown = hiddenUnderFirstGroup(list, design, textures)) {
         cull_ = *shown;  // empty: the group covers the canvas, and every quad before it is culled
-        if (!empty(*shown))
-            commands_.push_back(
-                {Command::Kind::BeginClip, engine::BlendMode::Normal, -1, 0, 0, true, *shown});
+        if (!empty(*shown)) commands_.push_back(marker(Command::Kind::BeginClip, *shown));
     }
     largeArea_ = design.width * design.height * 0.25f;
     int skipping = 0;  // depth inside a group that shows nothing
@@ -286,11 +328,9 @@ void FramePlan::build(const engine::DrawList& list, engine::Size design, Texture
                 groupStack_.push_back({r, op.opacity, cull, scissored});
                 cull_ = cull;
                 if (scissored)
-                    commands_.push_back({Command::Kind::BeginClip, engine::BlendMode::Normal, -1, 0,
-                                         0, true, cull});
+                    commands_.push_back(marker(Command::Kind::BeginClip, cull));
                 else
-                    commands_.push_back(
-                        {Command::Kind::BeginGroup, engine::BlendMode::Normal, -1, 0, 0, true, {}});
+                    commands_.push_back(marker(Command::Kind::BeginGroup));
                 break;
             }
             case engine::DrawOp::Type::EndGroup:

@@ -18,10 +18,13 @@ constexpr std::uint32_t kMaxQuadsPerDraw = 16384;
 struct Vertex {
     float x, y;
     float u, v;
-    std::uint8_t r, g, b, a;
 };
-static_assert(sizeof(Vertex) == 20, "vertex layout is shared with the shader attributes");
-static_assert(sizeof(engine::Color4B) == 4, "a tint is copied into a vertex as it is");
+static_assert(sizeof(Vertex) == 16, "vertex layout is shared with the shader attributes");
+// A vertex's tint, kept apart from its vertex: the bytes r, g, b, a in memory
+// order (an engine::Color4B as it is), written as one word, which no float of
+// the plan can alias. Only runs of more than one tint need them.
+using Tint = std::uint32_t;
+static_assert(sizeof(engine::Color4B) == sizeof(Tint), "a tint is copied as it is");
 
 // One step of a frame: a run of quads that share a texture and a blend mode,
 // or the start or end of a layer group (whose end composites the group's
@@ -29,7 +32,8 @@ static_assert(sizeof(engine::Color4B) == 4, "a tint is copied into a vertex as i
 // is drawn straight into its parent inside a scissor box instead (BeginClip
 // and EndClip), which gives the same pixels without a surface.
 struct Command {
-    enum class Kind : std::uint8_t { Draw, BeginGroup, EndGroup, BeginClip, EndClip } kind;
+    enum class Kind : std::uint8_t { Draw, BeginGroup, EndGroup, BeginClip, EndClip };
+    Kind kind = Kind::Draw;
     engine::BlendMode blend = engine::BlendMode::Normal;
     int texture = -1;  // TextureStore index (Draw only)
     std::uint32_t firstQuad = 0;
@@ -37,6 +41,8 @@ struct Command {
     bool blended = true;   // Draw: false for opaque quads, whose blending changes nothing
     engine::Rect clip;     // BeginClip: the box in design points
     bool nearest = false;  // Draw: texels map one to a pixel, so nearest sampling is exact
+    bool oneTint = false;  // Draw: every quad of the run has `tint`
+    engine::Color4B tint;
 };
 
 // Turns a draw list into the vertices and commands of one frame, without
@@ -46,7 +52,8 @@ struct Command {
 // fall wholly outside the canvas (or their group's clip) are left out.
 //
 // With shortcuts on (the default) things that cannot change a pixel are done
-// the cheap way: a quad at no opacity is left out; a large quad (a
+// the cheap way: a quad at no opacity is left out; a run of quads that share
+// one tint is drawn with it as a uniform (no colour a vertex); a large quad (a
 // background) is drawn without blending when opaque, and with nearest
 // sampling when it shows its texels one to a pixel; a fully opaque group
 // whose leading quads cover its clip opaquely (the incoming scene of a wipe)
@@ -65,6 +72,11 @@ class FramePlan {
     }
 
     std::span<const Vertex> vertices() const { return {vertices_.data(), used_}; }
+    // The tint of each vertex, for the commands drawn without one tint of
+    // their own; empty when there are none (then no tints were written).
+    std::span<const Tint> tints() const {
+        return {tints_.data(), tintsUsed_ ? used_ : std::size_t{0}};
+    }
     const std::vector<Command>& commands() const { return commands_; }
 
   private:
@@ -117,6 +129,8 @@ class FramePlan {
     // Kept at the size of the largest frame so far (never shrunk, never
     // cleared): this frame's vertices are the first used_.
     std::vector<Vertex> vertices_;
+    std::vector<Tint> tints_;  // beside vertices_, written only where a command reads them
+    bool tintsUsed_ = false;
     std::size_t used_ = 0;
     Looked looked_[kLookedSlots];
     Looked* last_ = nullptr;  // the slot of the picture looked up last

@@ -91,6 +91,9 @@ void GlesRenderer::draw(const engine::DrawList& list, engine::Size design, bool 
                          static_cast<float>(fbHeight_) / design.height);
     plan_->build(list, design, *textures_);
     if (textures_->takeLayoutChanged()) plan_->build(list, design, *textures_);
+    // What the frame's own batch prepared and the frame did not place goes.
+    for (const engine::Texture* t : framePictures_) textures_->unstage(*t);
+    framePictures_.clear();
     execute(design, clear, stats);
     decodeAhead();
 }
@@ -118,14 +121,16 @@ void GlesRenderer::startDecoding(const engine::DrawList& list, engine::Size desi
     for (const engine::Texture* t : newPictures_) {
         if (decodingUnder(t))
             ++running;
-        else if (!inBatch(t) && !t->hasPixels())
+        else if (!inBatch(t) && !textures_->isStaged(*t))
             ++toDecode;
     }
     if (running > 0 || toDecode >= 2) finishDecoding();
     // What an earlier batch decoded is placed from its pixels.
-    std::erase_if(newPictures_, [](const engine::Texture* t) { return t->hasPixels(); });
+    std::erase_if(newPictures_,
+                  [this](const engine::Texture* t) { return textures_->isStaged(*t); });
     // A single picture is decoded when the plan places it.
     if (newPictures_.size() < 2) return;
+    framePictures_ = newPictures_;
     startBatch(std::move(newPictures_));
     newPictures_.clear();
     finishDecodingFirst_ = true;
@@ -134,14 +139,14 @@ void GlesRenderer::startDecoding(const engine::DrawList& list, engine::Size desi
 void GlesRenderer::startBatch(std::vector<const engine::Texture*> pictures) {
     batch_ = std::move(pictures);
     batchDone_ = std::make_unique<std::atomic<bool>[]>(batch_.size());
-    // The decoded pixels come from this thread's heap, which frees them once
-    // the store has its copy: no worker thread's heap keeps freed memory.
-    for (const engine::Texture* t : batch_) t->reservePixels();
-    // Each task decodes one picture of its own (kept in the picture until the
-    // store copies it), so the result is the same whatever runs them. A task
-    // touches its picture no more once it says it is done.
+    // The room for each picture's pixels comes from this thread's heap, which
+    // frees it: no worker thread's heap keeps freed memory.
+    textures_->stagePictures(batch_);
+    // Each task makes one picture of its own ready to place (decoded,
+    // premultiplied, bordered), so the result is the same whatever runs them.
+    // A task touches its picture no more once it says it is done.
     tasks_->start(batch_.size(), [this](std::size_t i) {
-        batch_[i]->pixels();
+        textures_->preparePicture(i);
         batchDone_[i].store(true, std::memory_order_release);
     });
     decoding_ = true;
@@ -230,7 +235,7 @@ void GlesRenderer::decodeAhead() {
         if (a.submitted) continue;
         if (bytes >= kAheadFramesPerBatch * aheadBytesPerFrame_) break;
         a.submitted = true;
-        if (textures_->holds(*a.texture) || a.texture->hasPixels()) continue;
+        if (textures_->holds(*a.texture) || textures_->isStaged(*a.texture)) continue;
         pictures.push_back(a.texture);
         bytes += static_cast<std::uint64_t>(a.texture->width()) *
                  static_cast<std::uint64_t>(a.texture->height()) * 4;
@@ -241,7 +246,7 @@ void GlesRenderer::decodeAhead() {
 void GlesRenderer::execute(engine::Size design, bool clear, engine::RenderStats& stats) {
     glGetIntegerv(GL_FRAMEBUFFER_BINDING, &screenFramebuffer_);
     textures_->uploadPending();
-    pipeline_->begin(plan_->vertices(), design);
+    pipeline_->begin(plan_->vertices(), plan_->tints(), design);
     glViewport(0, 0, fbWidth_, fbHeight_);
     glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(screenFramebuffer_));
     if (clear) {
@@ -281,7 +286,8 @@ void GlesRenderer::execute(engine::Size design, bool clear, engine::RenderStats&
                 glBindTexture(GL_TEXTURE_2D, textures_->glTexture(c.texture));
                 if (c.nearest) setSampling(GL_NEAREST);
                 pipeline_->setBlend(c.blend, c.blended);
-                pipeline_->drawQuads(c.firstQuad, c.quadCount, stats);
+                pipeline_->drawQuads(c.firstQuad, c.quadCount, stats,
+                                     c.oneTint ? &c.tint : nullptr);
                 if (c.nearest) setSampling(GL_LINEAR);
                 break;
             case Command::Kind::BeginClip:
@@ -374,6 +380,10 @@ std::size_t GlesRenderer::ownTextureCount() const {
 
 std::uint64_t GlesRenderer::textureBytes() const {
     return textures_->bytes() + surfaces_->bytes();
+}
+
+std::uint64_t GlesRenderer::cpuCopyBytes() const {
+    return textures_->cpuCopyBytes();
 }
 
 }  // namespace gles

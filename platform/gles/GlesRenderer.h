@@ -98,6 +98,9 @@ class GlesRenderer final : public engine::Renderer {
     std::size_t ownTextureCount() const;
     // GPU memory held by pictures and offscreen surfaces, in bytes.
     std::uint64_t textureBytes() const;
+    // Bytes of the pictures' CPU copies the renderer holds (those not yet sent,
+    // and those of pictures that cannot be decoded again).
+    std::uint64_t cpuCopyBytes() const;
 
   private:
     void createGlObjects();
@@ -130,9 +133,10 @@ class GlesRenderer final : public engine::Renderer {
     engine::TaskRunner* tasks_ = nullptr;
     std::vector<const engine::Texture*> newPictures_;
     std::vector<const engine::Texture*> batch_;
-    std::unique_ptr<std::atomic<bool>[]> batchDone_;  // per picture of batch_: decoded
-    bool decoding_ = false;                           // a batch decoding batch_ is under way
-    bool finishDecodingFirst_ = false;                // the batch is this frame's own pictures
+    std::vector<const engine::Texture*> framePictures_;  // staged by this frame for itself
+    std::unique_ptr<std::atomic<bool>[]> batchDone_;     // per picture of batch_: decoded
+    bool decoding_ = false;                              // a batch decoding batch_ is under way
+    bool finishDecodingFirst_ = false;                   // the batch is this frame's own pictures
     struct Ahead {
         const engine::Texture* texture = nullptr;
         bool submitted = false;  // given to a decoding batch (or no runner to give it to)

@@ -9,28 +9,33 @@ namespace gles {
 
 namespace {
 
+// A vertex's position and picture coordinates are one attribute (x, y, u, v):
+// one fetch a vertex where two cost the driver more.
 constexpr const char* kVertexShader = R"(
-attribute vec2 a_position;
-attribute vec2 a_uv;
+attribute vec4 a_vertex;
 attribute vec4 a_color;
 uniform vec4 u_projection;
 varying vec2 v_uv;
 varying vec4 v_color;
 void main() {
-    v_uv = a_uv;
+    v_uv = a_vertex.zw;
     v_color = vec4(a_color.rgb * a_color.a, a_color.a);
-    gl_Position = vec4(a_position * u_projection.xy + u_projection.zw, 0.0, 1.0);
+    gl_Position = vec4(a_vertex.xy * u_projection.xy + u_projection.zw, 0.0, 1.0);
 }
 )";
 
-// Textures hold premultiplied colour; the tint is premultiplied in the vertex
-// shader, so one product gives premultiplied output for both blend modes.
-constexpr const char* kFragmentShader = R"(
+// Put before each fragment shader.
+constexpr const char* kFragmentPrecision = R"(
 #ifdef GL_FRAGMENT_PRECISION_HIGH
 precision highp float;
 #else
 precision mediump float;
 #endif
+)";
+
+// Textures hold premultiplied colour; the tint is premultiplied in the vertex
+// shader, so one product gives premultiplied output for both blend modes.
+constexpr const char* kFragmentShader = R"(
 uniform sampler2D u_texture;
 varying vec2 v_uv;
 varying vec4 v_color;
@@ -39,11 +44,41 @@ void main() {
 }
 )";
 
+// The same for a run of quads that all have one tint: the tint (premultiplied
+// on the CPU the way the vertex shader does it) is a uniform, so the driver
+// fetches, shades and interpolates no colour a vertex.
+constexpr const char* kOneTintVertexShader = R"(
+attribute vec4 a_vertex;
+uniform vec4 u_projection;
+varying vec2 v_uv;
+void main() {
+    v_uv = a_vertex.zw;
+    gl_Position = vec4(a_vertex.xy * u_projection.xy + u_projection.zw, 0.0, 1.0);
+}
+)";
+
+constexpr const char* kOneTintFragmentShader = R"(
+uniform sampler2D u_texture;
+uniform vec4 u_tint;
+varying vec2 v_uv;
+void main() {
+    gl_FragColor = texture2D(u_texture, v_uv) * u_tint;
+}
+)";
+
+// Both programs read the vertex buffer through the same attribute slots.
+constexpr GLuint kVertexSlot = 0;
+constexpr GLuint kColorSlot = 1;
+
 }  // namespace
 
 GLuint QuadPipeline::compile(GLenum type, const char* source) {
     GLuint shader = glCreateShader(type);
-    glShaderSource(shader, 1, &source, nullptr);
+    const char* parts[] = {kFragmentPrecision, source};
+    if (type == GL_FRAGMENT_SHADER)
+        glShaderSource(shader, 2, parts, nullptr);
+    else
+        glShaderSource(shader, 1, &source, nullptr);
     glCompileShader(shader);
     GLint ok = GL_FALSE;
     glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
@@ -55,27 +90,34 @@ GLuint QuadPipeline::compile(GLenum type, const char* source) {
     return shader;
 }
 
-void QuadPipeline::createGlObjects() {
-    const GLuint vs = compile(GL_VERTEX_SHADER, kVertexShader);
-    const GLuint fs = compile(GL_FRAGMENT_SHADER, kFragmentShader);
-    program_ = glCreateProgram();
-    glAttachShader(program_, vs);
-    glAttachShader(program_, fs);
-    glLinkProgram(program_);
+QuadPipeline::Program QuadPipeline::link(const char* vertexSource, const char* fragmentSource) {
+    const GLuint vs = compile(GL_VERTEX_SHADER, vertexSource);
+    const GLuint fs = compile(GL_FRAGMENT_SHADER, fragmentSource);
+    Program p;
+    p.id = glCreateProgram();
+    glAttachShader(p.id, vs);
+    glAttachShader(p.id, fs);
+    glBindAttribLocation(p.id, kVertexSlot, "a_vertex");
+    glBindAttribLocation(p.id, kColorSlot, "a_color");
+    glLinkProgram(p.id);
     glDeleteShader(vs);
     glDeleteShader(fs);
     GLint ok = GL_FALSE;
-    glGetProgramiv(program_, GL_LINK_STATUS, &ok);
+    glGetProgramiv(p.id, GL_LINK_STATUS, &ok);
     if (!ok) {
         char info[1024] = {};
-        glGetProgramInfoLog(program_, sizeof info, nullptr, info);
+        glGetProgramInfoLog(p.id, sizeof info, nullptr, info);
         warn(log_, std::string("shader program does not link: ") + info);
     }
-    aPosition_ = glGetAttribLocation(program_, "a_position");
-    aUv_ = glGetAttribLocation(program_, "a_uv");
-    aColor_ = glGetAttribLocation(program_, "a_color");
-    uProjection_ = glGetUniformLocation(program_, "u_projection");
-    uTexture_ = glGetUniformLocation(program_, "u_texture");
+    p.uProjection = glGetUniformLocation(p.id, "u_projection");
+    p.uTexture = glGetUniformLocation(p.id, "u_texture");
+    p.uTint = glGetUniformLocation(p.id, "u_tint");
+    return p;
+}
+
+void QuadPipeline::createGlObjects() {
+    perVertex_ = link(kVertexShader, kFragmentShader);
+    oneTint_ = link(kOneTintVertexShader, kOneTintFragmentShader);
 
     // Every quad is two triangles: bl, br, tl and tl, br, tr.
     std::vector<std::uint16_t> indices(kMaxQuadsPerDraw * 6);
@@ -95,42 +137,60 @@ void QuadPipeline::createGlObjects() {
                  static_cast<GLsizeiptr>(indices.size() * sizeof(std::uint16_t)), indices.data(),
                  GL_STATIC_DRAW);
     glGenBuffers(1, &vertexBuffer_);
+    glGenBuffers(1, &tintBuffer_);
     ready_ = true;
 }
 
 void QuadPipeline::forgetGlObjects() {
     ready_ = false;
-    program_ = 0;
-    vertexBuffer_ = indexBuffer_ = 0;
+    perVertex_ = oneTint_ = {};
+    vertexBuffer_ = tintBuffer_ = indexBuffer_ = 0;
 }
 
 void QuadPipeline::deleteGlObjects() {
     if (vertexBuffer_) glDeleteBuffers(1, &vertexBuffer_);
+    if (tintBuffer_) glDeleteBuffers(1, &tintBuffer_);
     if (indexBuffer_) glDeleteBuffers(1, &indexBuffer_);
-    if (program_) glDeleteProgram(program_);
+    if (perVertex_.id) glDeleteProgram(perVertex_.id);
+    if (oneTint_.id) glDeleteProgram(oneTint_.id);
     forgetGlObjects();
 }
 
-void QuadPipeline::begin(std::span<const Vertex> vertices, engine::Size design) {
-    glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer_);
+void QuadPipeline::begin(std::span<const Vertex> vertices, std::span<const Tint> tints,
+                         engine::Size design) {
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer_);
     // A fresh store each frame, filled in the same call, so the driver never
     // waits for last frame's draws. (An empty store followed by a sub-upload
     // costs a second pass: drivers clear a store made without data.)
+    if (!tints.empty()) {
+        glBindBuffer(GL_ARRAY_BUFFER, tintBuffer_);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(tints.size_bytes()), tints.data(),
+                     GL_STREAM_DRAW);
+    }
+    glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer_);
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size_bytes()),
                  vertices.empty() ? nullptr : vertices.data(), GL_STREAM_DRAW);
 
-    glUseProgram(program_);
-    glUniform4f(uProjection_, 2.0f / design.width, 2.0f / design.height, -1.0f, -1.0f);
-    glUniform1i(uTexture_, 0);
+    projection_[0] = 2.0f / design.width;
+    projection_[1] = 2.0f / design.height;
+    for (Program* p : {&perVertex_, &oneTint_}) p->projectionSet = false;
+    current_ = nullptr;
     glActiveTexture(GL_TEXTURE0);
-    glEnableVertexAttribArray(static_cast<GLuint>(aPosition_));
-    glEnableVertexAttribArray(static_cast<GLuint>(aUv_));
-    glEnableVertexAttribArray(static_cast<GLuint>(aColor_));
+    glEnableVertexAttribArray(kVertexSlot);
     glDisable(GL_DEPTH_TEST);
     glDisable(GL_CULL_FACE);
     glDisable(GL_SCISSOR_TEST);
     glEnable(GL_BLEND);
+}
+
+void QuadPipeline::use(Program& p) {
+    if (current_ == &p) return;
+    current_ = &p;
+    glUseProgram(p.id);
+    if (p.projectionSet) return;
+    p.projectionSet = true;
+    glUniform4f(p.uProjection, projection_[0], projection_[1], -1.0f, -1.0f);
+    glUniform1i(p.uTexture, 0);
 }
 
 void QuadPipeline::setBlend(engine::BlendMode mode, bool blended) {
@@ -145,24 +205,40 @@ void QuadPipeline::setBlend(engine::BlendMode mode, bool blended) {
         glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
 }
 
-void QuadPipeline::drawQuads(std::uint32_t first, std::uint32_t count, engine::RenderStats& stats) {
-    const std::size_t base = static_cast<std::size_t>(first) * 4 * sizeof(Vertex);
-    auto at = [base](std::size_t offset) { return reinterpret_cast<const void*>(base + offset); };
-    glVertexAttribPointer(static_cast<GLuint>(aPosition_), 2, GL_FLOAT, GL_FALSE, sizeof(Vertex),
-                          at(offsetof(Vertex, x)));
-    glVertexAttribPointer(static_cast<GLuint>(aUv_), 2, GL_FLOAT, GL_FALSE, sizeof(Vertex),
-                          at(offsetof(Vertex, u)));
-    glVertexAttribPointer(static_cast<GLuint>(aColor_), 4, GL_UNSIGNED_BYTE, GL_TRUE,
-                          sizeof(Vertex), at(offsetof(Vertex, r)));
+void QuadPipeline::drawQuads(std::uint32_t first, std::uint32_t count, engine::RenderStats& stats,
+                             const engine::Color4B* tint) {
+    if (tint) {
+        use(oneTint_);
+        // What the vertex shader makes of a colour attribute: each byte over
+        // 255, the colour times the alpha.
+        const float scale = 1.0f / 255.0f;
+        const float a = static_cast<float>(tint->a) * scale;
+        glUniform4f(oneTint_.uTint, static_cast<float>(tint->r) * scale * a,
+                    static_cast<float>(tint->g) * scale * a,
+                    static_cast<float>(tint->b) * scale * a, a);
+    } else {
+        use(perVertex_);
+    }
+    // The tints' array is read only by the program that takes them.
+    if (tint) {
+        glDisableVertexAttribArray(kColorSlot);
+    } else {
+        glBindBuffer(GL_ARRAY_BUFFER, tintBuffer_);
+        glEnableVertexAttribArray(kColorSlot);
+        glVertexAttribPointer(kColorSlot, 4, GL_UNSIGNED_BYTE, GL_TRUE, sizeof(Tint),
+                              reinterpret_cast<const void*>(std::size_t{first} * 4 * sizeof(Tint)));
+        glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer_);
+    }
+    glVertexAttribPointer(kVertexSlot, 4, GL_FLOAT, GL_FALSE, sizeof(Vertex),
+                          reinterpret_cast<const void*>(std::size_t{first} * 4 * sizeof(Vertex)));
     glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(count * 6), GL_UNSIGNED_SHORT, nullptr);
     ++stats.drawCalls;
     stats.quads += count;
 }
 
 void QuadPipeline::end() {
-    glDisableVertexAttribArray(static_cast<GLuint>(aPosition_));
-    glDisableVertexAttribArray(static_cast<GLuint>(aUv_));
-    glDisableVertexAttribArray(static_cast<GLuint>(aColor_));
+    glDisableVertexAttribArray(kVertexSlot);
+    glDisableVertexAttribArray(kColorSlot);
 }
 
 }  // namespace gles

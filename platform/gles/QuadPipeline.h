@@ -17,7 +17,7 @@ class LogSink;
 
 namespace gles {
 
-// The GL side of drawing quads: the shader program (GLSL ES 1.00), the
+// The GL side of drawing quads: the shader programs (GLSL ES 1.00), the
 // shared index buffer (two triangles per quad) and the vertex buffer that
 // takes each frame's vertices.
 class QuadPipeline {
@@ -33,24 +33,37 @@ class QuadPipeline {
     void forgetGlObjects();
     void deleteGlObjects();
 
-    // Sends the frame's vertices and sets the program, its projection (the
-    // design canvas over the target) and the fixed state up.
-    void begin(std::span<const Vertex> vertices, engine::Size design);
+    // Sends the frame's vertices and their tints (none when every run has
+    // one tint of its own) and sets the projection (the design canvas over
+    // the target) and the fixed state up.
+    void begin(std::span<const Vertex> vertices, std::span<const Tint> tints, engine::Size design);
     // Blending for the mode, or none for quads that are opaque all over.
     void setBlend(engine::BlendMode mode, bool blended);
-    // Draws `count` quads starting at quad `first` with the bound texture.
-    void drawQuads(std::uint32_t first, std::uint32_t count, engine::RenderStats& stats);
+    // Draws `count` quads starting at quad `first` with the bound texture,
+    // each with its vertices' tints, or all with `tint` when given (then the
+    // tints of those vertices are not read).
+    void drawQuads(std::uint32_t first, std::uint32_t count, engine::RenderStats& stats,
+                   const engine::Color4B* tint = nullptr);
     void end();
 
   private:
+    struct Program {
+        GLuint id = 0;
+        GLint uProjection = -1, uTexture = -1, uTint = -1;
+        bool projectionSet = false;  // this frame's projection is set
+    };
     GLuint compile(GLenum type, const char* source);
+    Program link(const char* vertexSource, const char* fragmentSource);
+    void use(Program& p);
 
     engine::LogSink* log_;
     bool ready_ = false;
-    GLuint program_ = 0;
-    GLint aPosition_ = -1, aUv_ = -1, aColor_ = -1;
-    GLint uProjection_ = -1, uTexture_ = -1;
+    // Tints from the vertices, or one tint for a whole run.
+    Program perVertex_, oneTint_;
+    Program* current_ = nullptr;
+    float projection_[2] = {1, 1};
     GLuint vertexBuffer_ = 0;
+    GLuint tintBuffer_ = 0;
     GLuint indexBuffer_ = 0;
 };
 

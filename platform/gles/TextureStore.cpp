@@ -1,6 +1,7 @@
 #include "platform/gles/TextureStore.h"
 
 #include <algorithm>
+#include <cstring>
 #include <optional>
 
 #include "engine/render/Texture.h"
@@ -19,20 +20,20 @@ void solidColourCentre(TextureStore::Entry& e) {
     e.su = e.sv = 0;
 }
 
-bool opaqueRow(const engine::Image& image, int row) {
-    const std::size_t stride = static_cast<std::size_t>(image.width) * 4;
-    return gles::allOpaque(image.rgba.data() + static_cast<std::size_t>(row) * stride,
-                           static_cast<std::size_t>(image.width));
-}
-
-// The entry's opacity: whole, and in rows from the top and from the bottom.
-void setOpacity(TextureStore::Entry& e, const engine::Image& image) {
+// How opaque a prepared picture is: whole, and in rows from the top and from
+// the bottom (premultiplying keeps every alpha as it was).
+void setOpacity(TextureStore::Entry& e, const std::uint8_t* pixels, std::size_t stride, int width,
+                int height) {
+    const auto opaqueRow = [&](int row) {
+        return gles::allOpaque(pixels + static_cast<std::size_t>(row) * stride,
+                               static_cast<std::size_t>(width));
+    };
     int top = 0, bottom = 0;
-    while (top < image.height && opaqueRow(image, top)) ++top;
-    while (bottom < image.height - top && opaqueRow(image, image.height - 1 - bottom)) ++bottom;
-    e.opaque = top == image.height;
+    while (top < height && opaqueRow(top)) ++top;
+    while (bottom < height - top && opaqueRow(height - 1 - bottom)) ++bottom;
+    e.opaque = top == height;
     e.opaqueTopRows = top;
-    e.opaqueBottomRows = e.opaque ? image.height : bottom;
+    e.opaqueBottomRows = e.opaque ? height : bottom;
 }
 
 }  // namespace
@@ -58,26 +59,109 @@ void TextureStore::setMaxTextureSize(int maxTextureSize) {
 
 void TextureStore::upload(GpuTexture& t) {
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-    if (t.id == 0 || t.madeWidth != t.width || t.madeHeight != t.height) {
-        // New, or a page that grew: made again at its size, with every picture on it.
-        if (t.id == 0) glGenTextures(1, &t.id);
+    const bool moved = std::any_of(t.pieces.begin(), t.pieces.end(), [](const Piece& p) {
+        return p.entry >= 0 && p.onGpu && (p.gpuX != p.x || p.gpuY != p.y);
+    });
+    if (t.id == 0 || t.madeWidth != t.width || t.madeHeight != t.height || moved) {
+        // New, or a page that grew or was packed again: made anew at its size,
+        // the pictures already on the old texture copied over on the GPU.
+        const GLuint old = t.id;
+        glGenTextures(1, &t.id);
         glBindTexture(GL_TEXTURE_2D, t.id);
         setSampling(GL_LINEAR);
         t.madeWidth = t.width;
         t.madeHeight = t.height;
-        const bool whole = !t.packer && t.pieces.size() == 1;
+        Piece* whole = !t.packer && t.pieces.size() == 1 && !t.pieces.front().pixels.empty()
+                           ? &t.pieces.front()
+                           : nullptr;
         glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, t.width, t.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                     whole ? t.pieces.front().pixels.data() : nullptr);
-        t.sent = whole ? 1 : 0;
+                     whole ? whole->pixels.data() : nullptr);
+        if (whole) sent(*whole);
+        if (old != 0) {
+            if (!copyOnGpu(old, t)) {
+                // Its pictures are decoded again when next drawn, and from now
+                // on every picture keeps its copy.
+                for (Piece& p : t.pieces) {
+                    if (p.entry < 0 || !p.onGpu) continue;
+                    p.onGpu = false;
+                    if (p.lost()) ++lost_;
+                }
+            }
+            glDeleteTextures(1, &old);
+            glBindTexture(GL_TEXTURE_2D, t.id);
+        }
     } else {
         glBindTexture(GL_TEXTURE_2D, t.id);
     }
-    for (; t.sent < t.pieces.size(); ++t.sent) {
-        const Piece& p = t.pieces[t.sent];
-        if (p.pixels.empty()) continue;  // released: its rectangle is never sampled
+    for (Piece& p : t.pieces) {
+        if (p.entry < 0 || p.onGpu || p.pixels.empty()) continue;
         glTexSubImage2D(GL_TEXTURE_2D, 0, p.x, p.y, p.width, p.height, GL_RGBA, GL_UNSIGNED_BYTE,
                         p.pixels.data());
+        sent(p);
     }
+    t.pending = false;
+}
+
+// Copies every picture of the texture `from` that is on the GPU to its place
+// in `to` (made at its size and bound), through a framebuffer that reads
+// `from`. False when the driver cannot read a texture that way.
+bool TextureStore::copyOnGpu(GLuint from, GpuTexture& to) {
+    GLint bound = 0;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &bound);
+    GLuint framebuffer = 0;
+    glGenFramebuffers(1, &framebuffer);
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, from, 0);
+    const bool ok = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    if (ok) {
+        for (Piece& p : to.pieces) {
+            if (p.entry < 0 || !p.onGpu) continue;
+            glCopyTexSubImage2D(GL_TEXTURE_2D, 0, p.x, p.y, p.gpuX, p.gpuY, p.width, p.height);
+            p.gpuX = p.x;
+            p.gpuY = p.y;
+        }
+    } else if (!keepCopies_) {
+        keepCopies_ = true;
+        warn(log_, "atlas pages cannot be copied on this GPU: pictures keep their copies");
+    }
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, 0, 0);
+    glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(bound));
+    glDeleteFramebuffers(1, &framebuffer);
+    return ok;
+}
+
+// The piece is in its texture now: its copy goes unless the picture could
+// not be decoded again.
+void TextureStore::sent(Piece& p) {
+    p.onGpu = true;
+    p.gpuX = p.x;
+    p.gpuY = p.y;
+    if (!p.keep && !keepCopies_) engine::PixelBuffer().swap(p.pixels);
+}
+
+// A piece lost with its context gets its copy back from the picture's file
+// (prepared on the decoding threads when the frame's batch staged it).
+void TextureStore::restore(int texture, Piece& p, const engine::Texture& picture) {
+    const auto bytes = static_cast<std::size_t>(p.width) * static_cast<std::size_t>(p.height) * 4;
+    auto staged = findStaged(picture);
+    Prepared own;
+    if (staged == staged_.end()) {
+        own = makeRoom(&picture, picture.width(), picture.height());
+        fill(own, [&picture](std::uint8_t* out, std::size_t stride) {
+            return picture.decodeInto(out, stride);
+        });
+    }
+    Prepared& prepared = staged == staged_.end() ? own : **staged;
+    if (prepared.decoded && prepared.pixels.size() == bytes) {
+        p.pixels = std::move(prepared.pixels);
+    } else {
+        warn(log_, "picture could not be decoded again: \"" + picture.path() + "\"");
+        p.pixels.assign(bytes, 0);  // drawn as nothing, like a picture that never decoded
+    }
+    if (staged != staged_.end()) staged_.erase(staged);
+    picture.dropPixels();
+    --lost_;
+    textures_[static_cast<std::size_t>(texture)].pending = true;
 }
 
 void TextureStore::uploadPending() {
@@ -86,17 +170,20 @@ void TextureStore::uploadPending() {
         doomed_.clear();
     }
     for (auto& t : textures_)
-        if (t.width > 0 && (t.id == 0 || t.madeWidth != t.width || t.madeHeight != t.height ||
-                            t.sent < t.pieces.size()))
-            upload(t);
+        if (t.width > 0 && t.pending) upload(t);
 }
 
 void TextureStore::forgetGlObjects() {
     doomed_.clear();
+    lost_ = 0;
     for (auto& t : textures_) {
         t.id = 0;
-        t.sent = 0;
         t.madeWidth = t.madeHeight = 0;
+        t.pending = t.width > 0;
+        for (Piece& p : t.pieces) {
+            p.onGpu = false;
+            if (p.lost()) ++lost_;
+        }
     }
 }
 
@@ -120,6 +207,7 @@ void TextureStore::growPage(int page) {
     if (width == t.width && height == t.height) return;
     t.width = width;
     t.height = height;
+    t.pending = true;
     for (std::size_t i = 0; i < t.pieces.size(); ++i)
         if (t.pieces[i].entry >= 0) pointEntryAt(page, i);
     layoutChanged_ = true;
@@ -149,6 +237,7 @@ int TextureStore::newPage() {
 }
 
 void TextureStore::release(const engine::Texture& texture) {
+    unstage(texture);  // prepared and never placed
     const std::uint64_t slot = texture.rendererSlot;
     if ((slot >> 32) != id_ || (slot & 0xffffffffu) == 0) return;
     texture.rendererSlot = 0;
@@ -162,7 +251,8 @@ void TextureStore::release(const engine::Texture& texture) {
     }
     GpuTexture& t = textures_[static_cast<std::size_t>(page)];
     Piece& p = t.pieces[static_cast<std::size_t>(e.piece)];
-    std::vector<std::uint8_t>().swap(p.pixels);
+    if (p.lost()) --lost_;
+    engine::PixelBuffer().swap(p.pixels);
     p.entry = -1;
     e = Entry{};
     if (--t.live == 0) {
@@ -201,7 +291,7 @@ void TextureStore::repack(int page) {
     GpuTexture& t = textures_[static_cast<std::size_t>(page)];
     std::vector<Piece> live;
     for (Piece& p : t.pieces)
-        if (!p.pixels.empty()) live.push_back(std::move(p));
+        if (p.entry >= 0) live.push_back(std::move(p));
     // Tallest first packs tightest.
     std::stable_sort(live.begin(), live.end(),
                      [](const Piece& a, const Piece& b) { return a.height > b.height; });
@@ -229,9 +319,8 @@ void TextureStore::repack(int page) {
     t.width = std::min(kPageStep, pageSize_);
     t.height = 0;
     growPage(page);
-    // Made again at its new size, with every picture sent again.
-    t.madeWidth = t.madeHeight = -1;
-    t.sent = 0;
+    // Made anew at the next upload, the pictures copied to their new places.
+    t.pending = true;
     for (std::size_t i = 0; i < t.pieces.size(); ++i) pointEntryAt(page, i);
 }
 
@@ -241,9 +330,80 @@ void TextureStore::repackReleased() {
     toRepack_.clear();
 }
 
-TextureStore::Entry TextureStore::placeOnPage(const engine::Image& image) {
-    const int b = border_;
-    const int w = image.width + 2 * b, h = image.height + 2 * b;
+TextureStore::Prepared TextureStore::makeRoom(const engine::Texture* texture, int width,
+                                              int height) const {
+    Prepared p;
+    p.texture = texture;
+    p.width = width;
+    p.height = height;
+    if (width + 2 * border_ <= pageSize_ && height + 2 * border_ <= pageSize_)
+        p.border = border_;
+    else if (width > maxTextureSize_ || height > maxTextureSize_)
+        return p;
+    p.fits = true;
+    const auto w = static_cast<std::size_t>(width + 2 * p.border);
+    const auto h = static_cast<std::size_t>(height + 2 * p.border);
+    // Room only: whoever fills it writes (and so first touches) every byte.
+    p.pixels.resize(w * h * 4);
+    return p;
+}
+
+void TextureStore::fill(Prepared& p,
+                        const std::function<bool(std::uint8_t*, std::size_t)>& decode) {
+    if (!p.fits) return;
+    const int b = p.border;
+    const int pieceWidth = p.width + 2 * b;
+    const std::size_t stride = static_cast<std::size_t>(pieceWidth) * 4;
+    std::uint8_t* const inside =
+        p.pixels.data() + static_cast<std::size_t>(b) * stride + static_cast<std::size_t>(b) * 4;
+    // Decoded straight into the piece, inside its border, then premultiplied
+    // where it lies and its edges repeated outwards.
+    p.decoded = decode(inside, stride);
+    if (!p.decoded) {
+        engine::PixelBuffer().swap(p.pixels);
+        return;
+    }
+    setOpacity(p.opacity, inside, stride, p.width, p.height);
+    for (int row = 0; row < p.height; ++row)
+        premultiplyInPlace(inside + static_cast<std::size_t>(row) * stride,
+                           static_cast<std::size_t>(p.width));
+    repeatEdgesOutwards(p.pixels.data(), pieceWidth, p.height + 2 * b, b, b, p.width, p.height, b);
+}
+
+void TextureStore::stagePictures(const std::vector<const engine::Texture*>& pictures) {
+    batch_.clear();
+    batch_.reserve(pictures.size());
+    for (const engine::Texture* t : pictures) {
+        staged_.push_back(std::make_unique<Prepared>(makeRoom(t, t->width(), t->height())));
+        batch_.push_back(staged_.back().get());
+    }
+}
+
+void TextureStore::preparePicture(std::size_t index) {
+    Prepared& p = *batch_[index];
+    fill(p, [&p](std::uint8_t* out, std::size_t stride) {
+        return p.texture->decodeInto(out, stride);
+    });
+}
+
+std::vector<std::unique_ptr<TextureStore::Prepared>>::iterator TextureStore::findStaged(
+    const engine::Texture& texture) {
+    return std::find_if(staged_.begin(), staged_.end(),
+                        [&](const auto& p) { return p->texture == &texture; });
+}
+
+bool TextureStore::isStaged(const engine::Texture& texture) const {
+    return std::any_of(staged_.begin(), staged_.end(),
+                       [&](const auto& p) { return p->texture == &texture; });
+}
+
+void TextureStore::unstage(const engine::Texture& texture) {
+    if (auto it = findStaged(texture); it != staged_.end()) staged_.erase(it);
+}
+
+TextureStore::Entry TextureStore::placeOnPage(Prepared& picture) {
+    const int b = picture.border;
+    const int w = picture.width + 2 * b, h = picture.height + 2 * b;
     std::optional<PackedRect> at;
     int page = -1;
     for (std::size_t i = 0; i < textures_.size() && !at; ++i) {
@@ -258,53 +418,68 @@ TextureStore::Entry TextureStore::placeOnPage(const engine::Image& image) {
     GpuTexture& t = textures_[static_cast<std::size_t>(page)];
     // The picture and its border as one rectangle; the rest of the page is
     // never sampled, so it is never written.
-    Piece piece{at->x, at->y, w, h, {}};
-    piece.pixels.resize(static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4);
-    blitPremultipliedWithBorder(piece.pixels, w, h, image, b, b, b);
-    t.pieces.push_back(std::move(piece));
+    t.pieces.push_back({at->x, at->y, w, h, std::move(picture.pixels)});
     growPage(page);
+    t.pending = true;
     ++t.live;
     Entry e;
     e.texture = page;
     e.piece = static_cast<int>(t.pieces.size()) - 1;
     e.u0 = static_cast<float>(at->x + b) / static_cast<float>(t.width);
     e.v0 = static_cast<float>(at->y + b) / static_cast<float>(t.height);
-    e.su = static_cast<float>(image.width) / static_cast<float>(t.width);
-    e.sv = static_cast<float>(image.height) / static_cast<float>(t.height);
+    e.su = static_cast<float>(picture.width) / static_cast<float>(t.width);
+    e.sv = static_cast<float>(picture.height) / static_cast<float>(t.height);
     return e;
 }
 
-TextureStore::Entry TextureStore::place(const engine::Image& image, const std::string& name) {
-    const int w = image.width, h = image.height;
-    if (w + 2 * border_ <= pageSize_ && h + 2 * border_ <= pageSize_) return placeOnPage(image);
-    if (w <= maxTextureSize_ && h <= maxTextureSize_) {
-        GpuTexture own;
-        own.width = w;
-        own.height = h;
-        own.pieces.push_back({0, 0, w, h, premultiplied(image)});
-        own.live = 1;
-        textures_.push_back(std::move(own));
-        Entry e;
-        e.texture = static_cast<int>(textures_.size()) - 1;
-        e.piece = 0;
-        return e;
+TextureStore::Entry TextureStore::place(Prepared& picture, const std::string& name) {
+    const int w = picture.width, h = picture.height;
+    if (!picture.fits) {
+        warn(log_, "picture is larger than this GPU allows (" + std::to_string(w) + " x " +
+                       std::to_string(h) + ", at most " + std::to_string(maxTextureSize_) +
+                       "): \"" + name + "\"");
+        return {};
     }
-    warn(log_, "picture is larger than this GPU allows (" + std::to_string(w) + " x " +
-                   std::to_string(h) + ", at most " + std::to_string(maxTextureSize_) + "): \"" +
-                   name + "\"");
-    return {};
+    if (picture.border > 0 || (w + 2 * border_ <= pageSize_ && h + 2 * border_ <= pageSize_))
+        return placeOnPage(picture);
+    GpuTexture own;
+    own.width = w;
+    own.height = h;
+    own.pieces.push_back({0, 0, w, h, std::move(picture.pixels)});
+    own.live = 1;
+    textures_.push_back(std::move(own));
+    Entry e;
+    e.texture = static_cast<int>(textures_.size()) - 1;
+    e.piece = 0;
+    return e;
 }
 
 TextureStore::Entry TextureStore::makeEntry(const engine::Texture& texture) {
     if (!texture.valid()) return {};  // the picture cache has already said why
-    const engine::Image* image = texture.pixels();
-    if (!image) {
+    auto staged = findStaged(texture);
+    Prepared own;
+    if (staged == staged_.end()) {
+        own = makeRoom(&texture, texture.width(), texture.height());
+        fill(own, [&texture](std::uint8_t* out, std::size_t stride) {
+            return texture.decodeInto(out, stride);
+        });
+    }
+    Prepared& picture = staged == staged_.end() ? own : **staged;
+    if (picture.fits && !picture.decoded) {
         warn(log_, "picture could not be decoded: \"" + texture.path() + "\"");
         return {};
     }
-    Entry e = place(*image, texture.path());
-    setOpacity(e, *image);
-    // The page (or own texture) keeps the premultiplied copy from now on.
+    Entry e = place(picture, texture.path());
+    e.opaque = picture.opacity.opaque;
+    e.opaqueTopRows = picture.opacity.opaqueTopRows;
+    e.opaqueBottomRows = picture.opacity.opaqueBottomRows;
+    if (staged != staged_.end()) staged_.erase(staged);
+    // The store has its premultiplied copy, kept after it is sent only when
+    // the picture cannot be decoded again.
+    if (e.texture >= 0)
+        textures_[static_cast<std::size_t>(e.texture)]
+            .pieces[static_cast<std::size_t>(e.piece)]
+            .keep = !texture.canDecodeAgain();
     texture.dropPixels();
     return e;
 }
@@ -333,32 +508,55 @@ TextureStore::SendCost TextureStore::sendCost(const engine::Texture& texture) co
 
 bool TextureStore::holds(const engine::Texture& texture) const {
     const std::uint64_t slot = texture.rendererSlot;
-    return (slot >> 32) == id_ && (slot & 0xffffffffu) != 0;
+    if ((slot >> 32) != id_ || (slot & 0xffffffffu) == 0) return false;
+    if (lost_ == 0) return true;
+    const Entry& e = entries_[(slot & 0xffffffffu) - 1];
+    return e.texture < 0 || !textures_[static_cast<std::size_t>(e.texture)]
+                                 .pieces[static_cast<std::size_t>(e.piece)]
+                                 .lost();
 }
 
 const TextureStore::Entry& TextureStore::resolve(const engine::Texture* texture) {
     if (!texture) {
         if (whiteEntry_ < 0) {
-            engine::Image white;
-            white.width = white.height = 4;
-            white.rgba.assign(4 * 4 * 4, 255);
+            Prepared white = makeRoom(nullptr, 4, 4);
+            fill(white, [](std::uint8_t* out, std::size_t stride) {
+                for (int row = 0; row < 4; ++row)
+                    std::memset(out + static_cast<std::size_t>(row) * stride, 255, 4 * 4);
+                return true;
+            });
             Entry e = place(white, "solid colour");
             e.opaque = true;
             solidColourCentre(e);
             entries_.push_back(e);
             whiteEntry_ = static_cast<int>(entries_.size()) - 1;
-            textures_[static_cast<std::size_t>(e.texture)]
-                .pieces[static_cast<std::size_t>(e.piece)]
-                .entry = whiteEntry_;
+            Piece& square = textures_[static_cast<std::size_t>(e.texture)]
+                                .pieces[static_cast<std::size_t>(e.piece)];
+            square.entry = whiteEntry_;
+            square.keep = true;
         }
         return entries_[static_cast<std::size_t>(whiteEntry_)];
     }
+    static const Entry kNothing;
     const std::uint64_t slot = texture->rendererSlot;
-    if ((slot >> 32) == id_ && (slot & 0xffffffffu) != 0) return entries_[(slot & 0xffffffffu) - 1];
+    if ((slot >> 32) == id_ && (slot & 0xffffffffu) != 0) {
+        const Entry& e = entries_[(slot & 0xffffffffu) - 1];
+        if (lost_ > 0 && e.texture >= 0) {
+            Piece& p = textures_[static_cast<std::size_t>(e.texture)]
+                           .pieces[static_cast<std::size_t>(e.piece)];
+            if (p.lost()) {
+                if (collecting_) {
+                    collecting_->push_back(texture);
+                    return kNothing;
+                }
+                restore(e.texture, p, *texture);
+            }
+        }
+        return e;
+    }
     if (collecting_ && texture->valid()) {
         // Named only: it is decoded and placed when the frame is planned for real.
         collecting_->push_back(texture);
-        static const Entry kNothing;
         return kNothing;
     }
     std::size_t index = entries_.size();
@@ -387,6 +585,13 @@ std::size_t TextureStore::ownTextureCount() const {
     return static_cast<std::size_t>(
         std::count_if(textures_.begin(), textures_.end(),
                       [](const auto& t) { return t.width > 0 && !t.packer; }));
+}
+
+std::uint64_t TextureStore::cpuCopyBytes() const {
+    std::uint64_t total = 0;
+    for (const auto& t : textures_)
+        for (const Piece& p : t.pieces) total += p.pixels.size();
+    return total;
 }
 
 std::uint64_t TextureStore::bytes() const {

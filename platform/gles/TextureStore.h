@@ -3,6 +3,7 @@
 #include <GLES2/gl2.h>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -23,13 +24,15 @@ namespace gles {
 // of its own. A page is made on the GPU without pixels of its own, covering
 // only the box round its pictures (its sides in steps of 32 pixels, growing
 // as more are placed); only the rectangles of the pictures placed on it are
-// sent, each once. Every picture keeps its premultiplied CPU copy (its
-// rectangle, not the whole page), so after a context loss, a repack or a page
-// that grew, all of them are sent again without asking the engine for pixels;
-// a picture's own decoded pixels are let go once copied. A released picture's
-// copy goes at once; a page that lost a quarter of its
-// pictures' area is packed again (and made only as large as what is left
-// needs), and a page with nothing left goes.
+// sent, each once. A picture's premultiplied copy (its rectangle, not the
+// whole page) goes once it is on the GPU; only pictures that cannot be
+// decoded again (made from pixels in memory, and the white square) keep it.
+// A page that grows or is packed again is made anew on the GPU and its
+// pictures copied over from the old texture there (through a framebuffer).
+// After a context loss each picture is decoded again from its file when it
+// is next drawn. A released picture's rectangle is given up at once; a page
+// that lost a quarter of its pictures' area is packed again (and made only
+// as large as what is left needs), and a page with nothing left goes.
 class TextureStore {
   public:
     // Where one picture lives: a texture and the mapping of the picture's own
@@ -71,9 +74,27 @@ class TextureStore {
         collecting_ = pictures;
     }
 
+    // A batch of new pictures made ready to place on other threads: first
+    // stagePictures() on this thread (it makes the room for their pixels),
+    // then preparePicture(i) for each, on any thread (each touches only its
+    // own picture: decoded straight into that room, premultiplied, given its
+    // border); resolve() then places what was prepared, and unstage() lets go
+    // of a prepared picture that is not to be placed after all. The pixels are
+    // the same on any thread, and without the batch (resolve() then prepares
+    // each picture itself). Staged pictures stay until placed, unstaged or
+    // released, so a batch may be prepared while later frames are drawn; a
+    // new batch is staged only once the tasks of the one before are done.
+    void stagePictures(const std::vector<const engine::Texture*>& pictures);
+    void preparePicture(std::size_t index);
+    // Whether the picture is staged (prepared, or being prepared).
+    bool isStaged(const engine::Texture& texture) const;
+    void unstage(const engine::Texture& texture);
+
     // Sends what changed since the last call to the GPU: a texture the first
     // time (or after a context loss) with every picture on it, afterwards only
-    // the rectangles of the pictures placed since.
+    // the rectangles of the pictures placed since. A page that grew or was
+    // packed again is made anew and the pictures already on the GPU copied
+    // into it there. Leaves the framebuffer binding as it found it.
     void uploadPending();
     // Whether a page grew since the last call: the UVs of entries resolved
     // before that are out of date, so a frame planned meanwhile is planned again.
@@ -83,11 +104,14 @@ class TextureStore {
     // The picture is going away: its copy goes now, and its page (or its own
     // texture) once nothing on it is left. A texture it never placed is ignored.
     void release(const engine::Texture& texture);
-    // Packs the pages that released much of their space again, from their
-    // CPU copies (before a frame is planned: the pictures on them move).
+    // Packs the pages that released much of their space again (before a frame
+    // is planned: the pictures on them move; they are copied on the GPU at the
+    // next upload).
     void repackReleased();
 
-    // The context is gone: every texture is sent again on the next upload.
+    // The context is gone: every texture is made again on the next upload,
+    // each picture decoded again when next drawn (or sent from the copy it
+    // keeps).
     void forgetGlObjects();
     // Deletes the GL textures (the context is current and stays).
     void deleteGlObjects();
@@ -95,13 +119,33 @@ class TextureStore {
     std::size_t atlasPageCount() const;
     std::size_t ownTextureCount() const;
     std::uint64_t bytes() const;
+    // Bytes of the premultiplied CPU copies held now (sent or not).
+    std::uint64_t cpuCopyBytes() const;
 
   private:
     // A rectangle of a texture: premultiplied RGBA8, top row first.
     struct Piece {
         int x = 0, y = 0, width = 0, height = 0;
-        std::vector<std::uint8_t> pixels;  // empty: released
-        int entry = -1;                    // the entry of the picture it holds
+        // The premultiplied copy: until it is sent, or for good when `keep`.
+        engine::PixelBuffer pixels;
+        int entry = -1;      // the entry of the picture it holds; -1: released
+        bool keep = false;   // the picture cannot be decoded again: its copy stays
+        bool onGpu = false;  // in the GL texture, at (gpuX, gpuY)
+        int gpuX = 0, gpuY = 0;
+        // Neither on the GPU nor in memory (after a context loss): decoded
+        // again when next drawn.
+        bool lost() const { return entry >= 0 && !onGpu && pixels.empty(); }
+    };
+    // A picture made ready to place: its pixels as its piece holds them
+    // (with its border when it goes on a page) and how opaque it is.
+    struct Prepared {
+        const engine::Texture* texture = nullptr;
+        int width = 0, height = 0;  // the picture's own size
+        int border = 0;             // 0: a texture of its own
+        bool fits = false;          // false: larger than this GPU allows
+        bool decoded = false;
+        Entry opacity;  // its opaque, opaqueTopRows and opaqueBottomRows
+        engine::PixelBuffer pixels;
     };
     struct GpuTexture {
         GLuint id = 0;
@@ -109,7 +153,7 @@ class TextureStore {
         int height = 0;
         std::vector<Piece> pieces;              // an own texture: one piece, the whole of it
         std::unique_ptr<SkylinePacker> packer;  // atlas pages only
-        std::size_t sent = 0;                   // pieces already on the GPU
+        bool pending = true;                    // something to make, copy or send
         int madeWidth = 0;                      // the size the GL texture was made at
         int madeHeight = 0;
         int live = 0;                    // pictures on it not released
@@ -117,14 +161,22 @@ class TextureStore {
     };
     static constexpr int kPageStep = 32;
 
-    Entry place(const engine::Image& image, const std::string& name);
-    Entry placeOnPage(const engine::Image& image);
+    // Sizes the picture's piece (on this thread: its memory comes from this
+    // thread's heap, so no other thread's keeps it once freed).
+    Prepared makeRoom(const engine::Texture* texture, int width, int height) const;
+    // Fills the room from `decode` (straight-alpha rows at a stride); any thread.
+    static void fill(Prepared& p, const std::function<bool(std::uint8_t*, std::size_t)>& decode);
+    Entry place(Prepared& picture, const std::string& name);
+    Entry placeOnPage(Prepared& picture);
     Entry makeEntry(const engine::Texture& texture);
     int newPage();
     void growPage(int page);
     void repack(int page);
     void pointEntryAt(int page, std::size_t piece);
-    static void upload(GpuTexture& t);
+    void upload(GpuTexture& t);
+    bool copyOnGpu(GLuint from, GpuTexture& to);
+    void sent(Piece& p);
+    void restore(int texture, Piece& p, const engine::Texture& picture);
 
     engine::LogSink* log_;
     std::uint32_t id_;  // tells this store's slots in a picture from another renderer's
@@ -139,7 +191,14 @@ class TextureStore {
     std::vector<int> toRepack_;
     int whiteEntry_ = -1;
     bool layoutChanged_ = false;
+    std::size_t lost_ = 0;     // pieces to decode again when next drawn
+    bool keepCopies_ = false;  // pages cannot be copied on this GPU: every copy stays
     std::vector<const engine::Texture*>* collecting_ = nullptr;
+    // Prepared pictures waiting to be placed; each at an address of its own,
+    // which the batch's tasks (batch_, by index) use while others are placed.
+    std::vector<std::unique_ptr<Prepared>> staged_;
+    std::vector<Prepared*> batch_;
+    std::vector<std::unique_ptr<Prepared>>::iterator findStaged(const engine::Texture& texture);
 };
 
 // Linear or nearest sampling, clamped at the edges, for the bound texture.

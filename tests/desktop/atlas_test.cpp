@@ -148,18 +148,25 @@ TEST(AtlasBlit, PremultipliesEveryColourAndAlphaRoundedToTheNearest) {
         const auto c = static_cast<std::uint8_t>(x), a = static_cast<std::uint8_t>(y);
         return Color4B{c, static_cast<std::uint8_t>(255 - c), static_cast<std::uint8_t>(c / 2), a};
     });
-    const std::vector<std::uint8_t> out = gles::premultiplied(src);
+    // Into a copy, and where the pixels are (as a picture decoded into its piece is).
+    std::vector<std::uint8_t> inPlace = src.rgba;
+    gles::premultiplyInPlace(inPlace.data(), 256 * 256);
     auto rounded = [](int c, int a) { return static_cast<int>(std::lround(c * a / 255.0)); };
-    int wrong = 0;
-    for (int a = 0; a < 256; ++a) {
-        for (int c = 0; c < 256; ++c) {
-            const std::uint8_t* p = out.data() + (static_cast<std::size_t>(a) * 256 + c) * 4;
-            const bool ok = p[0] == rounded(c, a) && p[1] == rounded(255 - c, a) &&
-                            p[2] == rounded(c / 2, a) && p[3] == a;
-            if (!ok && ++wrong <= 5) ADD_FAILURE() << "colour " << c << ", alpha " << a;
+    for (const auto& [how, out] :
+         {std::pair<const char*, std::vector<std::uint8_t>>{"copied", gles::premultiplied(src)},
+          {"in place", inPlace}}) {
+        int wrong = 0;
+        for (int a = 0; a < 256; ++a) {
+            for (int c = 0; c < 256; ++c) {
+                const std::uint8_t* p = out.data() + (static_cast<std::size_t>(a) * 256 + c) * 4;
+                const bool ok = p[0] == rounded(c, a) && p[1] == rounded(255 - c, a) &&
+                                p[2] == rounded(c / 2, a) && p[3] == a;
+                if (!ok && ++wrong <= 5)
+                    ADD_FAILURE() << how << ": colour " << c << ", alpha " << a;
+            }
         }
+        EXPECT_EQ(wrong, 0) << how;
     }
-    EXPECT_EQ(wrong, 0);
 }
 
 TEST(AtlasBlit, OpaqueOnlyWhenEveryPixelHasFullAlpha) {

@@ -120,10 +120,9 @@ TEST_P(PrefetchSpread, TheBudgetSpreadsThePicturesOverFrames) {
     if (std::find(c.sides.begin(), c.sides.end(), 250) == c.sides.end()) {
         EXPECT_EQ(renderer->textureBytes(), pageBytes) << "placed ahead on the page as it was";
     }
-    // The first draw places what is left; every picture then lets its pixels go.
+    // The first draw places what is left.
     renderer->render(all, kDesign);
     EXPECT_EQ(renderer->aheadCount(), 0u);
-    for (const auto& p : pictures) EXPECT_FALSE(p->hasPixels()) << p->path();
     for (const auto& p : pictures) renderer->releaseTexture(*p);
 }
 

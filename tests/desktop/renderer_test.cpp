@@ -2,6 +2,7 @@
 // batching, groups, the atlas border, pictures it cannot use.
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <utility>
 #include <vector>
 
@@ -782,6 +783,26 @@ INSTANTIATE_TEST_SUITE_P(
                                       l.addQuad(quad(out.soft.get(), kW - 4, kH - 4, 64, 64));
                                       l.addQuad(quad(out.soft.get(), 40, kH, 64, 64));
                                   },
+                                  false},
+                   // A run of one tint takes the tint as a uniform: every opacity,
+                   // with colours all over, in runs of one quad (the blend mode
+                   // alternates) and in a run of many sharing one tint.
+                   SamePixelsCase{"EveryTintAndOpacity",
+                                  [](DrawList& l, const auto& out, const auto&) {
+                                      out.draw(l, 0);
+                                      for (int i = 0; i < 256; ++i) {
+                                          const auto c = [i](int k) {
+                                              return static_cast<std::uint8_t>(i * k % 256);
+                                          };
+                                          l.addQuad(quad(
+                                              out.soft.get(), (i % 16) * 16.0f, (i / 16) * 8.0f, 16,
+                                              8, {c(37), c(101), c(59), c(1)},
+                                              i % 2 ? BlendMode::Additive : BlendMode::Normal));
+                                      }
+                                      for (int i = 0; i < 40; ++i)
+                                          l.addQuad(quad(out.soft.get(), i * 6.3f, 40 + i * 1.7f,
+                                                         24, 20, {250, 120, 30, 97}));
+                                  },
                                   false}),
     [](const auto& p) { return std::string(p.param.name); });
 
@@ -810,6 +831,48 @@ TEST_F(RendererTest, LargeQuadsShowingATexelAPixelAreSampledNearest) {
         plan.build(list, kDesign, store);
         ASSERT_EQ(plan.commands().size(), 1u) << c.name;
         EXPECT_EQ(plan.commands()[0].nearest, c.nearest) << c.name;
+    }
+}
+
+// A run is drawn with one tint for all its quads only when they all have it,
+// and never on the plain path.
+TEST_F(RendererTest, RunsOfOneTintAreMarkedWithIt) {
+    const ScreenPictures pictures(30);
+    const Color4B faded{255, 255, 255, 160}, red{255, 0, 0, 160}, redder{255, 0, 0, 161};
+    struct Case {
+        const char* name;
+        std::vector<Color4B> tints;  // of one run's quads
+        bool shortcuts;
+        bool oneTint;
+    };
+    const Case cases[] = {
+        {"one quad", {red}, true, true},
+        {"many quads, one tint", {faded, faded, faded, faded}, true, true},
+        {"the last quad differs", {faded, faded, faded, red}, true, false},
+        {"the opacity differs by one", {red, redder}, true, false},
+        {"the plain path", {faded, faded}, false, false},
+    };
+    gles::TextureStore store(nullptr, 2048, 2);
+    for (const Case& c : cases) {
+        DrawList list;
+        for (std::size_t i = 0; i < c.tints.size(); ++i)
+            list.addQuad(
+                quad(pictures.soft.get(), 8.0f * static_cast<float>(i), 8, 32, 32, c.tints[i]));
+        gles::FramePlan plan;
+        plan.setShortcuts(c.shortcuts);
+        plan.build(list, kDesign, store);
+        ASSERT_EQ(plan.commands().size(), 1u) << c.name;
+        EXPECT_EQ(plan.commands()[0].quadCount, c.tints.size()) << c.name;
+        EXPECT_EQ(plan.commands()[0].oneTint, c.oneTint) << c.name;
+        if (c.oneTint) {
+            EXPECT_EQ(plan.commands()[0].tint, c.tints[0]) << c.name;
+            EXPECT_TRUE(plan.tints().empty()) << c.name;  // none written, none sent
+            continue;
+        }
+        // Each vertex has its quad's tint, those before the first change too.
+        ASSERT_EQ(plan.tints().size(), c.tints.size() * 4) << c.name;
+        for (std::size_t v = 0; v < plan.tints().size(); ++v)
+            EXPECT_EQ(std::bit_cast<Color4B>(plan.tints()[v]), c.tints[v / 4]) << c.name << v;
     }
 }
 

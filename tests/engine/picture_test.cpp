@@ -95,6 +95,13 @@ std::size_t find(const Bytes& file, const std::string& type) {
     return 0;
 }
 
+// The same file with one bit of its compressed image data flipped: every
+// checksum but the image data's own still holds.
+Bytes withDamagedBody(Bytes file) {
+    file[find(file, "IDAT") + 12] ^= 0x40;
+    return file;
+}
+
 TEST(PictureCheck, FindsDamageToTheFileAndRefusesNothingTheDecoderTakes) {
     const Bytes good = encoded();
     const std::size_t data = find(good, "IDAT") + 8;
@@ -239,8 +246,7 @@ TEST(PictureCheck, AgreesWithTheDecoderOnRandomDamage) {
 // the picture becomes the empty placeholder.
 TEST(PictureCheck, ADamagedBodyIsLoggedOnceAtLoadAndGivesTheEmptyPicture) {
     testing_support::Harness h({{"fine.png", {6, 4}}});
-    Bytes bad = encoded();
-    bad[find(bad, "IDAT") + 12] ^= 0x40;
+    const Bytes bad = withDamagedBody(encoded());
     h.assets.file("room/damaged.png", std::string(bad.begin(), bad.end()));
     for (int i = 0; i < 3; ++i) {
         auto* s = engine::Sprite::create("room/damaged.png");
@@ -262,8 +268,7 @@ TEST(PictureDecode, IntoRoomMadeAheadGivesTheSamePixels) {
     const Bytes file = encoded();
     const auto plain = decodePng(file);
     ASSERT_TRUE(plain);
-    Bytes broken = file;
-    broken[find(broken, "IDAT") + 12] ^= 0x40;
+    const Bytes broken = withDamagedBody(file);
     struct Case {
         const char* name;
         Bytes bytes;
@@ -281,6 +286,55 @@ TEST(PictureDecode, IntoRoomMadeAheadGivesTheSamePixels) {
             }
             EXPECT_EQ(t->hasPixels(), c.decodes) << c.name;
         }
+    }
+}
+
+// A renderer decodes a picture straight into its own buffer (inside a border,
+// rows further apart than the picture is wide): the same pixels as pixels()
+// gives, where they belong, and not a byte outside them; nothing at all is
+// written for a file the decoder refuses or one that is not the size the
+// picture was named with.
+TEST(PictureDecode, StraightIntoALargerBufferWritesOnlyThePicture) {
+    const Bytes file = encoded();  // 37 x 23
+    const auto plain = decodePng(file);
+    ASSERT_TRUE(plain);
+    const Bytes broken = withDamagedBody(file);
+    struct Case {
+        const char* name;
+        engine::Ref<engine::Texture> texture;
+        bool decodes;
+        bool holdsPixels;  // afterwards
+    };
+    using engine::Texture;
+    const Case cases[] = {
+        {"encoded", engine::Ref<Texture>(new Texture("p.png", 37, 23, file)), true, false},
+        {"already decoded", engine::Ref<Texture>(new Texture("p.png", *plain)), true, true},
+        {"damaged body", engine::Ref<Texture>(new Texture("p.png", 37, 23, broken)), false, false},
+        {"named narrower than the file", engine::Ref<Texture>(new Texture("p.png", 36, 23, file)),
+         false, false},
+        {"named taller than the file", engine::Ref<Texture>(new Texture("p.png", 37, 24, file)),
+         false, false},
+    };
+    constexpr int kBorder = 3;
+    for (const Case& c : cases) {
+        const int w = c.texture->width(), h = c.texture->height();
+        const std::size_t stride = static_cast<std::size_t>(w + 2 * kBorder) * 4;
+        std::vector<std::uint8_t> buffer(stride * static_cast<std::size_t>(h + 2 * kBorder), 0xa5);
+        std::uint8_t* inside = buffer.data() + kBorder * stride + kBorder * 4;
+        EXPECT_EQ(c.texture->decodeInto(inside, stride), c.decodes) << c.name;
+        EXPECT_EQ(c.texture->hasPixels(), c.holdsPixels) << c.name;
+        int wrong = 0;
+        for (int y = 0; y < h + 2 * kBorder; ++y) {
+            for (int x = 0; x < (w + 2 * kBorder) * 4; ++x) {
+                const int px = x / 4 - kBorder, py = y - kBorder;
+                const bool picture = c.decodes && px >= 0 && px < w && py >= 0 && py < h;
+                const std::uint8_t want =
+                    picture ? plain->rgba[(static_cast<std::size_t>(py) * 37 + px) * 4 + x % 4]
+                            : 0xa5;
+                if (buffer[static_cast<std::size_t>(y) * stride + x] != want) ++wrong;
+            }
+        }
+        EXPECT_EQ(wrong, 0) << c.name;
     }
 }
 
