@@ -191,8 +191,9 @@ void GlesRenderer::prefetch(const engine::Texture& texture) {
 // grows no page. A picture still decoding is not waited for: a later frame
 // places it, or the frame that first draws it. One whose page would grow by
 // more than the budget allows is left to the frame that first draws it (which
-// places all its new pictures at once, so the page grows once); it keeps its
-// decoded pixels until then.
+// places all its new pictures at once, so the page grows once), and its
+// prepared copy goes where the picture can be decoded again, so that pictures
+// a screen holds and never draws keep no memory.
 void GlesRenderer::placeAhead() {
     std::uint64_t budget = aheadBytesPerFrame_;
     bool first = true;
@@ -207,7 +208,10 @@ void GlesRenderer::placeAhead() {
         if (!next.submitted || decodingUnder(t)) break;
         const TextureStore::SendCost cost = textures_->sendCost(*t);
         if (cost.growsPage && cost.bytes > budget) {
-            ++i;
+            // Left to its first draw; its prepared copy is not kept that long
+            // unless it is the only one (the picture's file cannot be read again).
+            if (t->canDecodeAgain()) textures_->unstage(*t);
+            ahead_.erase(ahead_.begin() + static_cast<std::ptrdiff_t>(i));
             continue;
         }
         if (cost.bytes > budget && !first) break;

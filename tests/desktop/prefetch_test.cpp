@@ -30,15 +30,18 @@ constexpr int kW = 256;
 constexpr int kH = 128;
 constexpr engine::Size kDesign{kW, kH};
 
-// A picture as the cache makes it from a file: encoded, decoded when needed.
-Ref<Texture> encoded(const std::string& name, int w, int h, int seed) {
+// A picture as the cache makes it from a file: encoded, decoded when needed
+// (and, with `files`, read again from there when decoded again).
+Ref<Texture> encoded(const std::string& name, int w, int h, int seed,
+                     MemoryAssets* files = nullptr) {
     const Image image = makeImage(w, h, [seed](int x, int y) {
         return Color4B{static_cast<std::uint8_t>(x * 7 + seed * 31),
                        static_cast<std::uint8_t>(y * 5 + seed),
                        static_cast<std::uint8_t>(seed * 50),
                        static_cast<std::uint8_t>(seed % 2 ? 255 : 90 + (x + y) % 160)};
     });
-    return Ref<Texture>(new Texture(name, w, h, engine::encodePng(image)));
+    if (files) files->addPicture(name, image);
+    return Ref<Texture>(new Texture(name, w, h, engine::encodePng(image), files));
 }
 
 // Runs each batch at once, when it is started: every decode is done by the next
@@ -72,6 +75,7 @@ class PrefetchTest : public GlTest {
         return done();
     }
     LinesLog log;
+    MemoryAssets files;
     threads::WorkerPool pool{3};
     EagerTasks eager;
 };
@@ -79,12 +83,13 @@ class PrefetchTest : public GlTest {
 // Each picture is sent with its border of 2 pixels: a 32 x 32 one is 36 x 36
 // x 4 = 5,184 bytes, a 64 x 64 one 18,496; the budget is 12 KiB. The page has
 // room for them beside the two pictures already drawn; a 250 x 250 one would
-// make the page grow (and be sent again whole), so it waits for its first draw.
+// make the page grow (made anew and copied over), so it is left to its first draw.
 struct SpreadCase {
     const char* name;
     std::vector<int> sides;         // the prefetched pictures, in the order they were made
     std::vector<std::size_t> left;  // pictures not yet placed after each frame
     bool withThreads;               // decoded by a task runner after the frame they were made in
+    bool readAgain = false;         // the pictures' files can be read again
 };
 
 class PrefetchSpread : public PrefetchTest, public ::testing::WithParamInterface<SpreadCase> {};
@@ -107,7 +112,8 @@ TEST_P(PrefetchSpread, TheBudgetSpreadsThePicturesOverFrames) {
     DrawList all = edges;
     for (std::size_t i = 0; i < c.sides.size(); ++i) {
         const int side = c.sides[i];
-        pictures.push_back(encoded("p" + std::to_string(i), side, side, static_cast<int>(i)));
+        pictures.push_back(encoded("p" + std::to_string(i), side, side, static_cast<int>(i),
+                                   c.readAgain ? &files : nullptr));
         renderer->prefetch(*pictures.back());
         all.addQuad(quad(pictures.back().get(), 0, 0, 4, 4));
     }
@@ -123,6 +129,11 @@ TEST_P(PrefetchSpread, TheBudgetSpreadsThePicturesOverFrames) {
     // The first draw places what is left.
     renderer->render(all, kDesign);
     EXPECT_EQ(renderer->aheadCount(), 0u);
+    // Every picture is on the frame, the one left to its first draw too
+    // (drawn from its prepared copy, or decoded again from its file).
+    const Image frame = renderer->readPixels();
+    EXPECT_NE(pixelAt(frame, 1, kH - 1 - 1), (Color4B{0, 0, 0, 255}));
+    EXPECT_TRUE(log.lines.empty());
     for (const auto& p : pictures) renderer->releaseTexture(*p);
 }
 
@@ -134,10 +145,11 @@ INSTANTIATE_TEST_SUITE_P(
         // A picture larger than the budget goes alone.
         SpreadCase{"LargeFirst", {64, 32, 32, 32}, {4, 3, 1, 0}, true},
         SpreadCase{"LargeInTheMiddle", {32, 64, 32}, {3, 2, 1, 0}, true},
-        // The one that would grow the page waits for its first draw; those after
-        // it are placed (decoded from the second frame's end on: the first batch
-        // stops after the large one).
-        SpreadCase{"GrowsThePage", {32, 250, 32, 32}, {4, 3, 1, 1}, true},
+        // The one that would grow the page leaves the queue for its first draw;
+        // those after it are placed (decoded from the second frame's end on:
+        // the first batch stops after the large one).
+        SpreadCase{"GrowsThePage", {32, 250, 32, 32}, {4, 2, 0, 0}, true},
+        SpreadCase{"GrowsThePageFilesReadAgain", {32, 250, 32, 32}, {4, 2, 0, 0}, true, true},
         // Without a task runner each is decoded where it is placed, with the same budget.
         SpreadCase{"NoThreads", {32, 32, 32, 32, 32}, {3, 1, 0}, false}),
     [](const ::testing::TestParamInfo<SpreadCase>& p) { return std::string(p.param.name); });
@@ -208,7 +220,7 @@ TEST_F(PrefetchTest, PicturesReleasedBeforeTheirFirstDrawLeaveNothingBehind) {
         if (when != When::Unsubmitted) renderer->render(DrawList{}, kDesign);
         if (when == When::Placed) {
             // The first is placed on a page of its own; the others, which would
-            // make it grow, wait decoded for their first draw.
+            // make it grow, are left to their first draw.
             ASSERT_TRUE(framesUntil(*renderer, [&] { return renderer->textureBytes() > 0; }));
         }
         for (const auto& p : pictures) renderer->releaseTexture(*p);
