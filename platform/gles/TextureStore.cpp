@@ -143,22 +143,13 @@ void TextureStore::sent(Piece& p) {
 // (prepared on the decoding threads when the frame's batch staged it).
 void TextureStore::restore(int texture, Piece& p, const engine::Texture& picture) {
     const auto bytes = static_cast<std::size_t>(p.width) * static_cast<std::size_t>(p.height) * 4;
-    auto staged = findStaged(picture);
-    Prepared own;
-    if (staged == staged_.end()) {
-        own = makeRoom(&picture, picture.width(), picture.height());
-        fill(own, [&picture](std::uint8_t* out, std::size_t stride) {
-            return picture.decodeInto(out, stride);
-        });
-    }
-    Prepared& prepared = staged == staged_.end() ? own : **staged;
+    Prepared prepared = takePrepared(picture);
     if (prepared.decoded && prepared.pixels.size() == bytes) {
         p.pixels = std::move(prepared.pixels);
     } else {
         warn(log_, "picture could not be decoded again: \"" + picture.path() + "\"");
         p.pixels.assign(bytes, 0);  // drawn as nothing, like a picture that never decoded
     }
-    if (staged != staged_.end()) staged_.erase(staged);
     picture.dropPixels();
     --lost_;
     textures_[static_cast<std::size_t>(texture)].pending = true;
@@ -454,17 +445,22 @@ TextureStore::Entry TextureStore::place(Prepared& picture, const std::string& na
     return e;
 }
 
+TextureStore::Prepared TextureStore::takePrepared(const engine::Texture& texture) {
+    if (const auto staged = findStaged(texture); staged != staged_.end()) {
+        Prepared p = std::move(**staged);
+        staged_.erase(staged);
+        return p;
+    }
+    Prepared p = makeRoom(&texture, texture.width(), texture.height());
+    fill(p, [&texture](std::uint8_t* out, std::size_t stride) {
+        return texture.decodeInto(out, stride);
+    });
+    return p;
+}
+
 TextureStore::Entry TextureStore::makeEntry(const engine::Texture& texture) {
     if (!texture.valid()) return {};  // the picture cache has already said why
-    auto staged = findStaged(texture);
-    Prepared own;
-    if (staged == staged_.end()) {
-        own = makeRoom(&texture, texture.width(), texture.height());
-        fill(own, [&texture](std::uint8_t* out, std::size_t stride) {
-            return texture.decodeInto(out, stride);
-        });
-    }
-    Prepared& picture = staged == staged_.end() ? own : **staged;
+    Prepared picture = takePrepared(texture);
     if (picture.fits && !picture.decoded) {
         warn(log_, "picture could not be decoded: \"" + texture.path() + "\"");
         return {};
@@ -473,7 +469,6 @@ TextureStore::Entry TextureStore::makeEntry(const engine::Texture& texture) {
     e.opaque = picture.opacity.opaque;
     e.opaqueTopRows = picture.opacity.opaqueTopRows;
     e.opaqueBottomRows = picture.opacity.opaqueBottomRows;
-    if (staged != staged_.end()) staged_.erase(staged);
     // The store has its premultiplied copy, kept after it is sent only when
     // the picture cannot be decoded again.
     if (e.texture >= 0)

@@ -166,6 +166,9 @@ class TextureStore {
     Prepared makeRoom(const engine::Texture* texture, int width, int height) const;
     // Fills the room from `decode` (straight-alpha rows at a stride); any thread.
     static void fill(Prepared& p, const std::function<bool(std::uint8_t*, std::size_t)>& decode);
+    // The picture made ready to place: the one the frame's batch prepared
+    // (taken from the staged ones), or prepared now on this thread.
+    Prepared takePrepared(const engine::Texture& texture);
     Entry place(Prepared& picture, const std::string& name);
     Entry placeOnPage(Prepared& picture);
     Entry makeEntry(const engine::Texture& texture);
