@@ -30,6 +30,13 @@ constexpr int kW = 256;
 constexpr int kH = 128;
 constexpr engine::Size kDesign{kW, kH};
 
+// Names "<prefix><n>".
+std::string numbered(const char* prefix, std::size_t n) {
+    std::string name(prefix);
+    name += std::to_string(n);
+    return name;
+}
+
 // A picture as the cache makes it from a file: encoded, decoded when needed
 // (and, with `files`, read again from there when decoded again).
 Ref<Texture> encoded(const std::string& name, int w, int h, int seed,
@@ -112,7 +119,7 @@ TEST_P(PrefetchSpread, TheBudgetSpreadsThePicturesOverFrames) {
     DrawList all = edges;
     for (std::size_t i = 0; i < c.sides.size(); ++i) {
         const int side = c.sides[i];
-        pictures.push_back(encoded("p" + std::to_string(i), side, side, static_cast<int>(i),
+        pictures.push_back(encoded(numbered("p", i), side, side, static_cast<int>(i),
                                    c.readAgain ? &files : nullptr));
         renderer->prefetch(*pictures.back());
         all.addQuad(quad(pictures.back().get(), 0, 0, 4, 4));
@@ -163,7 +170,8 @@ TEST_F(PrefetchTest, PrefetchedPicturesDrawTheSamePixels) {
     // decoded once).
     auto makePictures = [](std::vector<Ref<Texture>>& pictures, DrawList& list) {
         for (int i = 0; i < 10; ++i) {
-            pictures.push_back(encoded("p" + std::to_string(i), 20 + 2 * i, 18 + i, i));
+            pictures.push_back(
+                encoded(numbered("p", static_cast<std::size_t>(i)), 20 + 2 * i, 18 + i, i));
             list.addQuad(quad(pictures.back().get(), 4.0f + 25 * i, 10, 20 + 2 * i, 18 + i));
             list.addQuad(quad(pictures.back().get(), 4.0f + 25 * i, 60, 14, 40));
         }
@@ -212,7 +220,7 @@ TEST_F(PrefetchTest, PicturesReleasedBeforeTheirFirstDrawLeaveNothingBehind) {
         auto renderer = makeRenderer(64u << 20, &pool);
         std::vector<Ref<Texture>> pictures;
         for (int i = 0; i < 6; ++i) {
-            pictures.push_back(encoded("big" + std::to_string(i), 300, 200, i));
+            pictures.push_back(encoded(numbered("big", static_cast<std::size_t>(i)), 300, 200, i));
             renderer->prefetch(*pictures.back());
         }
         // Their decode starts at the end of this frame (and is most likely
