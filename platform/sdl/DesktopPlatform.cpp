@@ -401,7 +401,7 @@ bool DesktopPlatform::scriptFrame(double dt) {
     } else {
         drawFrame(dt, dt);
     }
-    if (!options_.offscreen) {
+    if (!options_.offscreen || options_.paced) {
         limitFrameRate();
         frameClockStart_ = realSeconds();
     }
@@ -448,7 +448,7 @@ int DesktopPlatform::run() {
             frame();
         }
         if (options_.frames > 0 && framesRun_ >= static_cast<std::uint64_t>(options_.frames)) break;
-        if (!options_.offscreen) limitFrameRate();
+        if (!options_.offscreen || options_.paced) limitFrameRate();
     }
     if (!options_.screenshot.empty() && !writeScreenshot(options_.screenshot)) return kExitFailure;
     return kExitOk;

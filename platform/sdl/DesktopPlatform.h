@@ -84,7 +84,7 @@ class DesktopPlatform {
     bool scripted() const { return scripted_; }
     // One frame of a replay: the window's events, the frame, and in a window
     // the wait until the frame's time is up (offscreen, frames run back to
-    // back). False once the window was closed: the replay ends there.
+    // back unless --paced). False once the window was closed: the replay ends there.
     bool scriptFrame(double dt);
 
     // From now on, every frame drawn writes one tab-separated line to `out`
