@@ -126,6 +126,20 @@ int runHeadless(const Switches& s) {
 }
 
 #if GLINTWICK_HAVE_SDL
+#if defined(__SANITIZE_ADDRESS__)
+#define GLINTWICK_LEAK_CHECK_AT_EXIT 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define GLINTWICK_LEAK_CHECK_AT_EXIT 1
+#endif
+#endif
+#ifdef GLINTWICK_LEAK_CHECK_AT_EXIT
+// The leak checker runs among the exit handlers: everything is closed first.
+constexpr bool kEndProcessWhenDone = false;
+#else
+constexpr bool kEndProcessWhenDone = true;
+#endif
+
 int replayScript(const Switches& s) {
     std::ifstream file(s.script);
     if (!file) {
@@ -147,6 +161,8 @@ int runDesktopWindow(const sdl::DesktopOptions& options) {
     };
     hooks.enteredBackground = [&app] { app.applicationDidEnterBackground(); };
     hooks.willEnterForeground = [&app] { app.applicationWillEnterForeground(); };
+    // The window run is the whole program: it ends with the run.
+    hooks.endProcessWhenDone = kEndProcessWhenDone;
     return sdl::runDesktop(options, hooks);
 }
 #endif

@@ -8,7 +8,7 @@
 // prints the table.
 //
 //     bench_screens [--assets DIR] [--changes N] [--parts] [--untuned-heap] [--callgrind]
-//                   [--transitions-only]
+//                   [--transitions-only] [--unpaced]
 //
 // --parts adds where the resident memory is after the tour and after the
 // changes (heap, anonymous mappings, each library), from /proc/self/smaps.
@@ -17,6 +17,8 @@
 // counted only in each screen's steady frames and each transition's frames
 // with its pictures resident, one dump per figure, named after it.
 // --transitions-only skips the tour of the screens and the scene changes.
+// Frames are paced at the game's 60 per second (each starts 1/60 s after the one
+// before, the wait not in its figure); --unpaced runs them back to back.
 #include <malloc.h>
 #include <sys/resource.h>
 #include <valgrind/callgrind.h>
@@ -30,6 +32,7 @@
 #include <fstream>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 #include "app/AppDelegate.h"
@@ -116,12 +119,20 @@ void putResidentParts(const char* figure) {
 struct Bench {
     sdl::DesktopPlatform& platform;
     engine::Director& director;
+    bool paced = true;
 
-    // One frame, in milliseconds of wall time.
+    // One frame, in milliseconds of wall time. Paced, the next frame starts
+    // 1/60 s after this one began, as at the game's frame rate (the wait is
+    // not in the figure), so the worker threads get the time a frame leaves.
     double frame() {
         const double start = now();
         platform.frame();
-        return (now() - start) * 1e3;
+        const double end = now();
+        if (paced) {
+            const double next = start + director.getAnimationInterval();
+            if (end < next) std::this_thread::sleep_for(std::chrono::duration<double>(next - end));
+        }
+        return (end - start) * 1e3;
     }
     // The busiest of `n` frames.
     double busiest(int n) {
@@ -181,11 +192,13 @@ int main(int argc, char** argv) {
     bool untunedHeap = false;
     bool callgrind = false;
     bool transitionsOnly = false;  // no tour of the screens, no scene changes after
+    bool paced = true;
     for (int i = 1; i < argc; ++i) {
         if (!std::strcmp(argv[i], "--parts")) parts = true;
         if (!std::strcmp(argv[i], "--untuned-heap")) untunedHeap = true;
         if (!std::strcmp(argv[i], "--callgrind")) callgrind = true;
         if (!std::strcmp(argv[i], "--transitions-only")) transitionsOnly = true;
+        if (!std::strcmp(argv[i], "--unpaced")) paced = false;
         if (i + 1 >= argc) break;
         if (!std::strcmp(argv[i], "--assets"))
             assets = argv[++i];
@@ -218,7 +231,7 @@ int main(int argc, char** argv) {
     engine::Director director(platform->services());
     platform->attach(director);
     app.applicationDidFinishLaunching();
-    Bench b{*platform, director};
+    Bench b{*platform, director, paced};
 
     std::vector<Screen> screens;
     for (const routes::Route& r : routes::table()) {

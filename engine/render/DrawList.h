@@ -98,6 +98,11 @@ class Renderer {
     // The picture is about to be destroyed: whatever the renderer keeps for it
     // can go (its next use, if any, is a new picture).
     virtual void releaseTexture(const Texture& texture) { (void)texture; }
+    // The game has just made this picture and is likely to draw it soon: the
+    // renderer may start getting its pixels ready (decoding, sending) before
+    // its first draw. It changes nothing that is drawn; the picture may also
+    // be released before it is ever drawn.
+    virtual void prefetch(const Texture& texture) { (void)texture; }
 };
 
 }  // namespace engine

@@ -109,6 +109,7 @@ Ref<Texture> TextureCache::get(const std::string& path) {
     Ref<Texture> tex(w > 0 ? new Texture(path, w, h, std::move(*bytes), source_)
                            : new Texture(path, 0, 0, nullptr));
     textures_.emplace(path, tex);
+    if (onCreate_ && tex->valid()) onCreate_(*tex);
     return tex;
 }
 
@@ -116,6 +117,7 @@ Ref<Texture> TextureCache::addImage(const std::string& key, Image image) {
     if (auto it = textures_.find(key); it != textures_.end()) return it->second;
     Ref<Texture> tex(new Texture(key, std::move(image)));
     textures_.emplace(key, tex);
+    if (onCreate_ && tex->valid()) onCreate_(*tex);
     return tex;
 }
 

@@ -96,6 +96,11 @@ class TextureCache {
     // later is read again. Returns how many were released.
     std::size_t releaseUnused(const std::function<void(const Texture&)>& beforeRelease = {});
     std::size_t size() const { return textures_.size(); }
+    // Heard with every picture the cache makes that has a size (a file read and
+    // checked, or pixels given), before it is handed out.
+    void setOnCreate(std::function<void(const Texture&)> onCreate) {
+        onCreate_ = std::move(onCreate);
+    }
     // Number of times a picture file was read from the asset source.
     std::size_t fileReads() const { return fileReads_; }
 
@@ -104,6 +109,7 @@ class TextureCache {
     LogSink* log_;
     std::unordered_map<std::string, Ref<Texture>> textures_;
     std::size_t fileReads_ = 0;
+    std::function<void(const Texture&)> onCreate_;
 };
 
 }  // namespace engine

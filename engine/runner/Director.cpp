@@ -39,6 +39,10 @@ Director::Director(const Services& services)
       random_(services.seed),
       previous_(gCurrent) {
     gCurrent = this;
+    // A picture's pixels can be got ready from the moment the game names it.
+    textures_.setOnCreate([this](const Texture& t) {
+        if (services_.renderer) services_.renderer->prefetch(t);
+    });
 }
 
 Director::~Director() {
@@ -53,6 +57,10 @@ Director::~Director() {
     dispatcher_.cancelAllClaims();
     AutoreleasePool::instance().drain();
     frames_cache_.clear();
+    // The renderer hears of every picture the cache lets go, as at a scene
+    // change, so it keeps nothing of a picture that may no longer exist.
+    if (services_.renderer)
+        textures_.forEach([this](const Texture& t) { services_.renderer->releaseTexture(t); });
     textures_.clear();
     if (gCurrent == this) gCurrent = previous_;
 }

@@ -62,6 +62,7 @@ void NativeGame::surfaceCreated(engine::Size pixels) {
     contextAttributes();
     renderer_ = std::make_unique<gles::GlesRenderer>(backends_.log.get());
     renderer_->setTaskRunner(&workers_);
+    renderer_->prepareGlObjects();
     backends_.log->system(engine::LogPriority::Info, "audio",
                           "no audio backend in this build: sounds and music are not played");
     engine::Services services;

@@ -3,6 +3,7 @@
 #include <GLES2/gl2.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -25,7 +26,8 @@ GlesRenderer::GlesRenderer(engine::LogSink* log, Options options)
       textures_(std::make_unique<TextureStore>(log, options.pageSize, options.border)),
       surfaces_(std::make_unique<GroupSurfaces>(log)),
       pipeline_(std::make_unique<QuadPipeline>(log)),
-      plan_(std::make_unique<FramePlan>()) {
+      plan_(std::make_unique<FramePlan>()),
+      aheadBytesPerFrame_(options.aheadBytesPerFrame) {
     plan_->setShortcuts(options.shortcuts);
 }
 
@@ -50,6 +52,10 @@ void GlesRenderer::createGlObjects() {
     glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxTextureSize);
     textures_->setMaxTextureSize(maxTextureSize);
     pipeline_->createGlObjects();
+}
+
+void GlesRenderer::prepareGlObjects() {
+    if (!pipeline_->ready()) createGlObjects();
 }
 
 void GlesRenderer::forgetGlObjects() {
@@ -83,13 +89,17 @@ void GlesRenderer::draw(const engine::DrawList& list, engine::Size design, bool 
     startDecoding(list, design);
     if (!pipeline_->ready()) createGlObjects();
     textures_->repackReleased();
-    finishDecoding();
+    if (finishDecodingFirst_) finishDecoding();
+    placeAhead();
     plan_->setPixelScale(static_cast<float>(fbWidth_) / design.width,
                          static_cast<float>(fbHeight_) / design.height);
     plan_->build(list, design, *textures_);
     if (textures_->takeLayoutChanged()) plan_->build(list, design, *textures_);
-    textures_->dropStaged();
+    // What the frame's own batch prepared and the frame did not place goes.
+    for (const engine::Texture* t : framePictures_) textures_->unstage(*t);
+    framePictures_.clear();
     execute(design, clear, stats);
+    decodeAhead();
 }
 
 void GlesRenderer::startDecoding(const engine::DrawList& list, engine::Size design) {
@@ -109,21 +119,136 @@ void GlesRenderer::startDecoding(const engine::DrawList& list, engine::Size desi
     textures_->collectNewPictures(nullptr);
     std::sort(newPictures_.begin(), newPictures_.end());
     newPictures_.erase(std::unique(newPictures_.begin(), newPictures_.end()), newPictures_.end());
+    // A batch of prefetched pictures still decoding is waited for when this
+    // frame draws one of them, or needs the threads for its own.
+    std::size_t running = 0, toDecode = 0;
+    for (const engine::Texture* t : newPictures_) {
+        if (decodingUnder(t))
+            ++running;
+        else if (!inBatch(t) && !textures_->isStaged(*t))
+            ++toDecode;
+    }
+    if (running > 0 || toDecode >= 2) finishDecoding();
+    // What an earlier batch decoded is placed from its pixels.
+    std::erase_if(newPictures_,
+                  [this](const engine::Texture* t) { return textures_->isStaged(*t); });
     // A single picture is decoded when the plan places it.
     if (newPictures_.size() < 2) return;
+    framePictures_ = newPictures_;
+    startBatch(std::move(newPictures_));
+    newPictures_.clear();
+    finishDecodingFirst_ = true;
+}
+
+void GlesRenderer::startBatch(std::vector<const engine::Texture*> pictures) {
+    batch_ = std::move(pictures);
+    batchDone_ = std::make_unique<std::atomic<bool>[]>(batch_.size());
     // The room for each picture's pixels comes from this thread's heap, which
     // frees it: no worker thread's heap keeps freed memory.
-    textures_->stagePictures(newPictures_);
+    textures_->stagePictures(batch_);
     // Each task makes one picture of its own ready to place (decoded,
     // premultiplied, bordered), so the result is the same whatever runs them.
-    tasks_->start(newPictures_.size(), [this](std::size_t i) { textures_->preparePicture(i); });
+    // A task touches its picture no more once it says it is done.
+    tasks_->start(batch_.size(), [this](std::size_t i) {
+        textures_->preparePicture(i);
+        batchDone_[i].store(true, std::memory_order_release);
+    });
     decoding_ = true;
 }
 
 void GlesRenderer::finishDecoding() {
     if (!decoding_) return;
     decoding_ = false;
+    finishDecodingFirst_ = false;
     tasks_->wait();
+    batch_.clear();
+    batchDone_.reset();
+}
+
+bool GlesRenderer::inBatch(const engine::Texture* texture) const {
+    return decoding_ && std::find(batch_.begin(), batch_.end(), texture) != batch_.end();
+}
+
+bool GlesRenderer::decodingUnder(const engine::Texture* texture) const {
+    if (!decoding_) return false;
+    const auto it = std::find(batch_.begin(), batch_.end(), texture);
+    if (it == batch_.end()) return false;
+    const auto i = static_cast<std::size_t>(it - batch_.begin());
+    return !batchDone_[i].load(std::memory_order_acquire);
+}
+
+bool GlesRenderer::batchDone() const {
+    for (std::size_t i = 0; i < batch_.size(); ++i)
+        if (!batchDone_[i].load(std::memory_order_acquire)) return false;
+    return true;
+}
+
+void GlesRenderer::prefetch(const engine::Texture& texture) {
+    if (!texture.valid() || textures_->holds(texture) || aheadBytesPerFrame_ == 0) return;
+    // Without a runner the picture is decoded when it is placed.
+    ahead_.push_back({&texture, tasks_ == nullptr});
+}
+
+// Places prefetched pictures whose decode is done, oldest first, while what
+// they send fits the frame's budget; a page that grows for one is sent again
+// whole, and counts so. The first picture of a frame may send more when it
+// grows no page. A picture still decoding is not waited for: a later frame
+// places it, or the frame that first draws it. One whose page would grow by
+// more than the budget allows is left to the frame that first draws it (which
+// places all its new pictures at once, so the page grows once), and its
+// prepared copy goes where the picture can be decoded again, so that pictures
+// a screen holds and never draws keep no memory.
+void GlesRenderer::placeAhead() {
+    std::uint64_t budget = aheadBytesPerFrame_;
+    bool first = true;
+    for (std::size_t i = 0; i < ahead_.size() && budget > 0;) {
+        const Ahead next = ahead_[i];
+        const engine::Texture* t = next.texture;
+        if (textures_->holds(*t)) {  // a frame drew it already
+            ahead_.erase(ahead_.begin() + static_cast<std::ptrdiff_t>(i));
+            continue;
+        }
+        // Its decode starts at the end of a frame, or is under way.
+        if (!next.submitted || decodingUnder(t)) break;
+        const TextureStore::SendCost cost = textures_->sendCost(*t);
+        if (cost.growsPage && cost.bytes > budget) {
+            // Left to its first draw; its prepared copy is not kept that long
+            // unless it is the only one (the picture's file cannot be read again).
+            if (t->canDecodeAgain()) textures_->unstage(*t);
+            ahead_.erase(ahead_.begin() + static_cast<std::ptrdiff_t>(i));
+            continue;
+        }
+        if (cost.bytes > budget && !first) break;
+        ahead_.erase(ahead_.begin() + static_cast<std::ptrdiff_t>(i));
+        textures_->resolve(t);
+        budget -= std::min(budget, cost.bytes);
+        first = false;
+    }
+    // A batch whose every picture is decoded leaves the threads free.
+    if (decoding_ && !finishDecodingFirst_ && batchDone()) finishDecoding();
+}
+
+// Starts decoding the next prefetched pictures no batch has taken yet, a few
+// frames' budget of them, once the frame's own work is handed to the GPU.
+// Nothing starts while a batch is under way (its pictures are taken at the
+// end of a later frame), and a frame that needs the threads for pictures of
+// its own waits for the batch first, so batches are kept short.
+void GlesRenderer::decodeAhead() {
+    // The pictures this frame drew are no longer ahead of anything.
+    std::erase_if(ahead_, [this](const Ahead& a) { return textures_->holds(*a.texture); });
+    if (!tasks_ || decoding_) return;
+    std::vector<const engine::Texture*> pictures;
+    std::uint64_t bytes = 0;
+    for (Ahead& a : ahead_) {
+        if (a.submitted) continue;
+        if (bytes >= kAheadFramesPerBatch * aheadBytesPerFrame_) break;
+        a.submitted = true;
+        if (textures_->holds(*a.texture) || textures_->isStaged(*a.texture)) continue;
+        pictures.push_back(a.texture);
+        bytes += static_cast<std::uint64_t>(a.texture->width()) *
+                 static_cast<std::uint64_t>(a.texture->height()) * 4;
+    }
+    if (!pictures.empty()) startBatch(std::move(pictures));
 }
 
 void GlesRenderer::execute(engine::Size design, bool clear, engine::RenderStats& stats) {
@@ -247,6 +372,9 @@ void GlesRenderer::onContextRestored() {
 }
 
 void GlesRenderer::releaseTexture(const engine::Texture& texture) {
+    // A decode of it that may still run ends before the picture goes.
+    if (decodingUnder(&texture)) finishDecoding();
+    std::erase_if(ahead_, [&](const Ahead& a) { return a.texture == &texture; });
     textures_->release(texture);
 }
 

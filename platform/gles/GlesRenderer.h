@@ -1,6 +1,8 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -41,6 +43,10 @@ class GlesRenderer final : public engine::Renderer {
         // Opaque backgrounds without blending, wipes through a scissor box and
         // the like (see FramePlan); off only to compare with the plain path.
         bool shortcuts = true;
+        // Bytes a frame sends to the GPU for prefetched pictures ahead of their
+        // first draw, a page grown for one counted whole (a picture larger than
+        // this that grows no page goes alone); 0: nothing is prefetched.
+        std::uint64_t aheadBytesPerFrame = 2u << 20;
     };
 
     explicit GlesRenderer(engine::LogSink* log = nullptr);
@@ -70,10 +76,23 @@ class GlesRenderer final : public engine::Renderer {
     void renderOverlay(const engine::DrawList& list, engine::Size designSize);
     engine::RenderStats lastFrameStats() const override { return stats_; }
     void releaseTexture(const engine::Texture& texture) override;
+    // Decodes the picture on the task runner's threads from the end of this
+    // frame on, and places and sends it in a later frame once decoded, within
+    // the budget (Options::aheadBytesPerFrame), in the order the pictures were
+    // made. A frame that draws it first waits for what is left of its decode.
+    // Where a picture lands on the atlas pages can then depend on how fast the
+    // threads are; the pixels drawn do not.
+    void prefetch(const engine::Texture& texture) override;
+    // Pictures prefetched and not yet placed.
+    std::size_t aheadCount() const { return ahead_.size(); }
 
     // The pixels on the surface now, top row first.
     engine::Image readPixels() const;
 
+    // A context is current: makes the shaders and buffers now, which the
+    // first frame would make otherwise (call it once the context exists and
+    // before the first scene, so that scene's first frame does not wait).
+    void prepareGlObjects();
     // The context is gone: forget every GL object without deleting it.
     void onContextLost();
     // A new context is current: rebuild shaders, buffers and textures.
@@ -95,7 +114,14 @@ class GlesRenderer final : public engine::Renderer {
     void execute(engine::Size design, bool clear, engine::RenderStats& stats);
     void reportGlError();
     void startDecoding(const engine::DrawList& list, engine::Size design);
+    void startBatch(std::vector<const engine::Texture*> pictures);
     void finishDecoding();
+    bool inBatch(const engine::Texture* texture) const;
+    // In the batch under way, and its decode not done yet.
+    bool decodingUnder(const engine::Texture* texture) const;
+    bool batchDone() const;
+    void placeAhead();
+    void decodeAhead();
 
     engine::LogSink* log_;
     std::unique_ptr<TextureStore> textures_;
@@ -110,7 +136,19 @@ class GlesRenderer final : public engine::Renderer {
     std::function<bool()> covered_;
     engine::TaskRunner* tasks_ = nullptr;
     std::vector<const engine::Texture*> newPictures_;
-    bool decoding_ = false;  // a batch decoding newPictures_ is under way
+    std::vector<const engine::Texture*> batch_;
+    std::vector<const engine::Texture*> framePictures_;  // staged by this frame for itself
+    std::unique_ptr<std::atomic<bool>[]> batchDone_;     // per picture of batch_: decoded
+    bool decoding_ = false;                              // a batch decoding batch_ is under way
+    bool finishDecodingFirst_ = false;                   // the batch is this frame's own pictures
+    struct Ahead {
+        const engine::Texture* texture = nullptr;
+        bool submitted = false;  // given to a decoding batch (or no runner to give it to)
+    };
+    std::deque<Ahead> ahead_;  // prefetched, not placed yet, in the order they were made
+    std::uint64_t aheadBytesPerFrame_;
+    // A batch of pictures decoded ahead holds about this many frames' budget.
+    static constexpr std::uint64_t kAheadFramesPerBatch = 3;
 };
 
 // The pixels of a framebuffer of the current context (0: the surface's own),

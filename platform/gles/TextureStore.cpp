@@ -228,6 +228,7 @@ int TextureStore::newPage() {
 }
 
 void TextureStore::release(const engine::Texture& texture) {
+    unstage(texture);  // prepared and never placed
     const std::uint64_t slot = texture.rendererSlot;
     if ((slot >> 32) != id_ || (slot & 0xffffffffu) == 0) return;
     texture.rendererSlot = 0;
@@ -361,17 +362,34 @@ void TextureStore::fill(Prepared& p,
 }
 
 void TextureStore::stagePictures(const std::vector<const engine::Texture*>& pictures) {
-    staged_.clear();
-    staged_.reserve(pictures.size());
-    for (const engine::Texture* t : pictures)
-        staged_.push_back(makeRoom(t, t->width(), t->height()));
+    batch_.clear();
+    batch_.reserve(pictures.size());
+    for (const engine::Texture* t : pictures) {
+        staged_.push_back(std::make_unique<Prepared>(makeRoom(t, t->width(), t->height())));
+        batch_.push_back(staged_.back().get());
+    }
 }
 
 void TextureStore::preparePicture(std::size_t index) {
-    Prepared& p = staged_[index];
+    Prepared& p = *batch_[index];
     fill(p, [&p](std::uint8_t* out, std::size_t stride) {
         return p.texture->decodeInto(out, stride);
     });
+}
+
+std::vector<std::unique_ptr<TextureStore::Prepared>>::iterator TextureStore::findStaged(
+    const engine::Texture& texture) {
+    return std::find_if(staged_.begin(), staged_.end(),
+                        [&](const auto& p) { return p->texture == &texture; });
+}
+
+bool TextureStore::isStaged(const engine::Texture& texture) const {
+    return std::any_of(staged_.begin(), staged_.end(),
+                       [&](const auto& p) { return p->texture == &texture; });
+}
+
+void TextureStore::unstage(const engine::Texture& texture) {
+    if (auto it = findStaged(texture); it != staged_.end()) staged_.erase(it);
 }
 
 TextureStore::Entry TextureStore::placeOnPage(Prepared& picture) {
@@ -428,10 +446,8 @@ TextureStore::Entry TextureStore::place(Prepared& picture, const std::string& na
 }
 
 TextureStore::Prepared TextureStore::takePrepared(const engine::Texture& texture) {
-    const auto staged = std::find_if(staged_.begin(), staged_.end(),
-                                     [&](const Prepared& p) { return p.texture == &texture; });
-    if (staged != staged_.end()) {
-        Prepared p = std::move(*staged);
+    if (const auto staged = findStaged(texture); staged != staged_.end()) {
+        Prepared p = std::move(**staged);
         staged_.erase(staged);
         return p;
     }
@@ -461,6 +477,28 @@ TextureStore::Entry TextureStore::makeEntry(const engine::Texture& texture) {
             .keep = !texture.canDecodeAgain();
     texture.dropPixels();
     return e;
+}
+
+TextureStore::SendCost TextureStore::sendCost(const engine::Texture& texture) const {
+    const int w = texture.width() + 2 * border_, h = texture.height() + 2 * border_;
+    const auto area = [](int x, int y) {
+        return static_cast<std::uint64_t>(x) * static_cast<std::uint64_t>(y) * 4;
+    };
+    if (w > pageSize_ || h > pageSize_) return {area(texture.width(), texture.height()), false};
+    // The page placeOnPage() would take, tried on a copy of its packer.
+    for (const GpuTexture& t : textures_) {
+        if (!t.packer) continue;
+        SkylinePacker trial = *t.packer;
+        if (!trial.insert(w, h)) continue;
+        const auto rounded = [&](int v) {
+            return std::min((v + kPageStep - 1) / kPageStep * kPageStep, pageSize_);
+        };
+        const int width = std::max(t.width, rounded(trial.extentWidth()));
+        const int height = std::max(t.height, rounded(trial.extentHeight()));
+        if (width == t.width && height == t.height) return {area(w, h), false};
+        return {area(width, height), true};
+    }
+    return {area(w, h), false};  // a new page, made at the box round it
 }
 
 bool TextureStore::holds(const engine::Texture& texture) const {

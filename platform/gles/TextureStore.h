@@ -59,6 +59,14 @@ class TextureStore {
     const Entry& resolve(const engine::Texture* texture);
     // Whether the picture has been placed here (resolve() will not decode it).
     bool holds(const engine::Texture& texture) const;
+    // Bytes that placing the picture now would send to the GPU: its own
+    // rectangle, or the whole page when the page must grow for it (a grown
+    // page is sent again whole).
+    struct SendCost {
+        std::uint64_t bytes = 0;
+        bool growsPage = false;
+    };
+    SendCost sendCost(const engine::Texture& texture) const;
     // While set, resolve() places no new picture: it adds the picture to
     // `pictures` and gives an entry that draws nothing, so a frame planned
     // meanwhile names the pictures it would place (null: placing again).
@@ -70,13 +78,17 @@ class TextureStore {
     // stagePictures() on this thread (it makes the room for their pixels),
     // then preparePicture(i) for each, on any thread (each touches only its
     // own picture: decoded straight into that room, premultiplied, given its
-    // border); resolve() then places what was prepared, and dropStaged() lets
-    // go of anything the frame did not place. The pixels are the same on any
-    // thread, and without the batch (resolve() then prepares each picture
-    // itself).
+    // border); resolve() then places what was prepared, and unstage() lets go
+    // of a prepared picture that is not to be placed after all. The pixels are
+    // the same on any thread, and without the batch (resolve() then prepares
+    // each picture itself). Staged pictures stay until placed, unstaged or
+    // released, so a batch may be prepared while later frames are drawn; a
+    // new batch is staged only once the tasks of the one before are done.
     void stagePictures(const std::vector<const engine::Texture*>& pictures);
     void preparePicture(std::size_t index);
-    void dropStaged() { staged_.clear(); }
+    // Whether the picture is staged (prepared, or being prepared).
+    bool isStaged(const engine::Texture& texture) const;
+    void unstage(const engine::Texture& texture);
 
     // Sends what changed since the last call to the GPU: a texture the first
     // time (or after a context loss) with every picture on it, afterwards only
@@ -185,7 +197,11 @@ class TextureStore {
     std::size_t lost_ = 0;     // pieces to decode again when next drawn
     bool keepCopies_ = false;  // pages cannot be copied on this GPU: every copy stays
     std::vector<const engine::Texture*>* collecting_ = nullptr;
-    std::vector<Prepared> staged_;
+    // Prepared pictures waiting to be placed; each at an address of its own,
+    // which the batch's tasks (batch_, by index) use while others are placed.
+    std::vector<std::unique_ptr<Prepared>> staged_;
+    std::vector<Prepared*> batch_;
+    std::vector<std::unique_ptr<Prepared>>::iterator findStaged(const engine::Texture& texture);
 };
 
 // Linear or nearest sampling, clamped at the edges, for the bound texture.

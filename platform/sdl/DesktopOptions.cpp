@@ -81,6 +81,9 @@ std::vector<CLI::Option*> addDesktopSwitches(CLI::App& app, DesktopOptions& o) {
     flag("--offscreen", o.offscreen,
          "draw without a window or display (for CI and screenshots); frames run back to back "
          "on a fixed 1/60 s clock");
+    flag("--paced", o.paced,
+         "with --offscreen: start each frame 1/60 s after the one before, as the window does "
+         "(the wait is not in the frame's time), so other threads get the time a frame leaves");
     added.push_back(app.add_option("--frames", o.frames, "stop after N frames")
                         ->type_name("N")
                         ->check(cmdline::wholeNumber(1, INT_MAX)));

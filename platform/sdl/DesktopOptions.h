@@ -18,9 +18,10 @@ struct DesktopOptions {
     std::vector<std::string> missingMethods;  // --missing METHOD (repeatable)
     bool adNeverCloses = false;               // --ad-never-closes
     bool offscreen = false;                   // --offscreen: no window, no display needed
-    int frames = 0;                           // --frames N: stop after N frames (0: run until quit)
-    std::string screenshot;                   // --screenshot FILE: the last frame as PNG
-    int width = 960;                          // --size WxH: window size in pixels
+    bool paced = false;      // --paced: offscreen frames at the frame rate, not back to back
+    int frames = 0;          // --frames N: stop after N frames (0: run until quit)
+    std::string screenshot;  // --screenshot FILE: the last frame as PNG
+    int width = 960;         // --size WxH: window size in pixels
     int height = 640;
     std::string assetRoot;              // --assets DIR (empty: "assets" in the working directory)
     std::optional<std::uint64_t> seed;  // --seed N (default: fixed offscreen, else the clock)

@@ -7,8 +7,10 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iostream>
 #include <ostream>
 
 #include "engine/runner/Transition.h"
@@ -99,6 +101,7 @@ std::unique_ptr<DesktopPlatform> DesktopPlatform::create(const DesktopOptions& o
 
     p->renderer_ = std::make_unique<gles::GlesRenderer>(p->log_);
     p->renderer_->setTaskRunner(&p->workers_);
+    p->renderer_->prepareGlObjects();
 
     DesktopHost::Options hostOptions;
     hostOptions.missing.insert(options.missingMethods.begin(), options.missingMethods.end());
@@ -124,11 +127,14 @@ std::unique_ptr<DesktopPlatform> DesktopPlatform::create(const DesktopOptions& o
 }
 
 DesktopPlatform::~DesktopPlatform() {
-    // The renderer's GL objects go before the context that owns them.
+    // The renderer's GL objects go before the context that owns them. The
+    // audio goes last: where no device opened, its driver is still being
+    // stopped on a thread of its own (SDL's device watcher wakes only every
+    // tenth of a second), and the window closes meanwhile.
     host_.reset();
-    audio_.reset();
     renderer_.reset();
     window_.reset();
+    audio_.reset();
 }
 
 void DesktopPlatform::info(const std::string& line) {
@@ -395,7 +401,7 @@ bool DesktopPlatform::scriptFrame(double dt) {
     } else {
         drawFrame(dt, dt);
     }
-    if (!options_.offscreen) {
+    if (!options_.offscreen || options_.paced) {
         limitFrameRate();
         frameClockStart_ = realSeconds();
     }
@@ -442,7 +448,7 @@ int DesktopPlatform::run() {
             frame();
         }
         if (options_.frames > 0 && framesRun_ >= static_cast<std::uint64_t>(options_.frames)) break;
-        if (!options_.offscreen) limitFrameRate();
+        if (!options_.offscreen || options_.paced) limitFrameRate();
     }
     if (!options_.screenshot.empty() && !writeScreenshot(options_.screenshot)) return kExitFailure;
     return kExitOk;
@@ -550,6 +556,14 @@ int runDesktop(const DesktopOptions& options, const DesktopApp& app, engine::Log
     if (!platform->closeFrameTimes()) {
         std::fprintf(stderr, "%s: cannot write %s\n", kProgram, options.frameTimesFile.c_str());
         if (exitCode == kExitOk) exitCode = kExitFailure;
+    }
+    if (app.endProcessWhenDone) {
+        // The recording is flushed line by line; what the standard streams
+        // still buffer goes out now.
+        std::cout.flush();
+        std::cerr.flush();
+        std::fflush(nullptr);
+        std::_Exit(exitCode);
     }
     return exitCode;
 }

@@ -84,7 +84,7 @@ class DesktopPlatform {
     bool scripted() const { return scripted_; }
     // One frame of a replay: the window's events, the frame, and in a window
     // the wait until the frame's time is up (offscreen, frames run back to
-    // back). False once the window was closed: the replay ends there.
+    // back unless --paced). False once the window was closed: the replay ends there.
     bool scriptFrame(double dt);
 
     // From now on, every frame drawn writes one tab-separated line to `out`
@@ -187,6 +187,15 @@ struct DesktopApp {
     std::function<bool()> launch;
     std::function<void()> enteredBackground;
     std::function<void()> willEnterForeground;
+    // For a program that ends as soon as the run does: once the run's files
+    // are written, the process ends there with the run's exit code
+    // (std::_Exit, after flushing the standard streams), without closing the
+    // window, the GL context and the audio one by one or running the exit
+    // handlers; the system lets go of all of it at once. Closing the audio
+    // alone waits for SDL's device watcher (up to a tenth of a second after
+    // the audio started). Sanitizer builds leave it off, since their leak
+    // check runs among the exit handlers.
+    bool endProcessWhenDone = false;
 };
 
 // Starts the platform, makes the scene runner, launches the game and runs it.

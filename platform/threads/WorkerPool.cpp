@@ -66,7 +66,9 @@ void WorkerPool::start(std::size_t count, std::function<void(std::size_t)> task)
     if (count == 0) return;
     task_ = std::move(task);
     count_ = count;
-    if (count == 1 || workers_ == 0) return;  // all of it on the caller, in wait()
+    // All of it on the caller, in wait(): no threads, or one task and no
+    // thread started yet (a single picture is not worth starting them).
+    if (workers_ == 0 || (count == 1 && threads_.empty())) return;
     if (threads_.size() < workers_) {
         lock.unlock();
         while (threads_.size() < workers_) threads_.emplace_back([this] { work(); });

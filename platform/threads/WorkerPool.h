@@ -12,7 +12,8 @@ namespace threads {
 
 // A few threads that run the engine's task batches beside the calling
 // thread, which takes its share of the work when it waits for the batch. The
-// threads are started at the first batch of more than one task, and stopped
+// threads are started at the first batch of more than one task (from then on
+// a batch of one goes to them too), and stopped
 // and joined (after the batch under way) when the pool goes.
 class WorkerPool final : public engine::TaskRunner {
   public:

@@ -113,7 +113,21 @@ bool LaundryScene::init() {
 
     showParitcles();
     nameMembers();
+    holdLaterPictures();
     return true;
+}
+
+// The clothes that go into the machine and the drying stage are made mid-room.
+// Their pictures are named (and held) now, so that the renderer can get them
+// ready while the washing stage plays instead of in the frame they first show.
+void LaundryScene::holdLaterPictures() {
+    TextureCache& pictures = Director::current()->textureCache();
+    laterPictures.push_back(pictures.get("laundry scene/dry scene/bg.png"));
+    for (const char* numbered :
+         {"laundry scene/cloths/cloths for machine/dirty/%d.png",
+          "laundry scene/dry scene/cloths/%d.png", "laundry scene/dry scene/cloth clips/%d.png"})
+        for (int n = 1; n <= kClothes; ++n)
+            laterPictures.push_back(pictures.get(formatIndexed(numbered, n)));
 }
 
 void LaundryScene::buildMachine() {

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <vector>
+
+#include "engine/render/Texture.h"
 #include "engine/scene/Sprite.h"
 #include "engine/scene/SpriteList.h"
 #include "scenes/common/SceneFrame.h"
@@ -78,6 +81,9 @@ class LaundryScene : public SceneFrame {
     engine::SpriteList clipPlaces;
     engine::SpriteList dryTubClothes;
     engine::SpriteList hungClothes;
+    // The pictures that first show later in the room, held from its set-up on
+    // (see holdLaterPictures).
+    std::vector<engine::Ref<engine::Texture>> laterPictures;
     engine::SpriteList clipHands;
     engine::SpriteList clothHands;
     engine::Sprite* heldClip = nullptr;
@@ -106,6 +112,7 @@ class LaundryScene : public SceneFrame {
     void buildMachine();
     void buildClothes();
     void buildDryLine();
+    void holdLaterPictures();
     void buildHintHands(engine::SpriteList& hands, engine::Vec2 anchor, const char* name);
     void nameMembers();
 

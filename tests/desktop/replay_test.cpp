@@ -360,6 +360,36 @@ TEST_F(WindowRecording, TheAdsCloseIsRecordedAndReplayed) {
         << recording.str();
 }
 
+// The window run ends the process as soon as it is done (in builds without a
+// leak check at exit): whatever it was asked to write is all there, with the
+// run's status, whether the audio device opened or is still being stopped as
+// the run ends.
+TEST(DesktopRunEnd, EverythingAskedForIsWrittenWithTheRunsStatus) {
+    if (!offscreenGlHere()) GTEST_SKIP() << "no offscreen OpenGL ES context here";
+    struct Case {
+        const char* name;
+        const char* audio;  // environment for SDL's audio
+    };
+    for (const Case& c :
+         {Case{"a device", "SDL_AUDIODRIVER=dummy"},
+          Case{"no device", "SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=/nonexistent-folder/a.raw"}}) {
+        const std::string shot = scratch("shot.png"), times = scratch("times.tsv"),
+                          record = scratch("record.txt");
+        const ProgramRun run =
+            glintwick("--offscreen --frames 4 --screenshot " + quoted(shot) + " --frame-times " +
+                          quoted(times) + " --record " + quoted(record),
+                      c.audio);
+        ASSERT_EQ(run.status, 0) << c.name << ": " << run.err;
+        const std::string png = readFile(shot);
+        const auto image = engine::decodePng(engine::Bytes(png.begin(), png.end()));
+        ASSERT_TRUE(image) << c.name;
+        EXPECT_EQ(image->width, 960) << c.name;
+        EXPECT_EQ(linesOf(readFile(times)).size(), 5u) << c.name;
+        EXPECT_EQ(readFile(record).rfind("# recorded input", 0), 0u) << c.name;
+        EXPECT_NE(run.err.find("banner shown"), std::string::npos) << c.name << ": " << run.err;
+    }
+}
+
 // A host method that --missing takes away is missing in the replay too, from
 // the script's first line on (the player's start-up runs before it: there the
 // title still shows its banner).

@@ -107,6 +107,19 @@ TEST(WorkerPool, StartReturnsWhileTheTasksRun) {
     EXPECT_EQ(sawCaller.load(), 3);
 }
 
+// Once the threads run, a batch of one task goes to them too (a picture decoded
+// ahead while the caller draws its frame): it runs before the caller waits.
+TEST(WorkerPool, ABatchOfOneRunsBesideTheCallerOnceTheThreadsAreStarted) {
+    threads::WorkerPool pool(3);
+    pool.run(3, [](std::size_t) {});
+    ASSERT_EQ(pool.threadsStarted(), 3u);
+    std::atomic<bool> ran{false};
+    pool.start(1, [&](std::size_t) { ran = true; });
+    EXPECT_TRUE(waitFor(ran));
+    pool.wait();
+    EXPECT_EQ(pool.threadsStarted(), 3u);
+}
+
 TEST(WorkerPool, GoingAwayFinishesTheBatchUnderWay) {
     std::atomic<int> ran{0};
     {

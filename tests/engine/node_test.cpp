@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -9,6 +10,7 @@
 #include "engine/assets/MemoryAssets.h"
 #include "engine/scene/Sprite.h"
 #include "engine/scene/SpriteList.h"
+#include "platform/headless/Headless.h"
 
 using engine::Node;
 using engine::Rect;
@@ -393,4 +395,53 @@ TEST(Pictures, TheLeavingScenesPicturesGoBeforeTheNextSceneIsDrawn) {
     h.runner.frames(1);
     h.director().setRenderer(nullptr);
     EXPECT_EQ(renderer.events, (std::vector<std::string>{"release old.png", "render"}));
+}
+
+// The renderer hears of each picture the game makes, so it can get it ready
+// before it is first drawn, and of each one that goes, drawn or not, also of
+// those the cache still has when the runner itself goes.
+TEST(Pictures, TheRendererHearsOfEveryPictureMadeAndOfEveryOneThatGoes) {
+    engine::MemoryAssets assets;
+    for (const char* name : {"shown.png", "hidden.png", "kept.png"})
+        assets.addPicture(name, engine::solidImage(8, 8, {1, 2, 3, 255}));
+    assets.add("damaged.png", engine::Bytes(40, 7));
+    class Recording final : public engine::Renderer {
+      public:
+        void render(const engine::DrawList&, engine::Size) override { events.push_back("render"); }
+        engine::RenderStats lastFrameStats() const override { return {}; }
+        void prefetch(const engine::Texture& t) override { events.push_back("made " + t.path()); }
+        void releaseTexture(const engine::Texture& t) override { released.push_back(t.path()); }
+        std::vector<std::string> events;
+        std::vector<std::string> released;
+    } renderer;
+    headless::RecordingLog log;
+    engine::Ref<engine::Texture> kept;
+    {
+        engine::Services services;
+        services.assets = &assets;
+        services.renderer = &renderer;
+        services.log = &log;
+        engine::Director director(services);
+        engine::Scene* scene = engine::Scene::create();
+        scene->addChild(engine::Sprite::create("shown.png"));
+        engine::Sprite* hidden = engine::Sprite::create("hidden.png");
+        hidden->setVisible(false);
+        scene->addChild(hidden);
+        // Pictures without pixels are not worth telling of.
+        scene->addChild(engine::Sprite::create("missing.png"));
+        scene->addChild(engine::Sprite::create("damaged.png"));
+        director.runWithScene(scene);
+        director.mainLoop(1.0 / 60);
+        kept = director.textureCache().get("kept.png");
+        EXPECT_EQ(renderer.events, (std::vector<std::string>{"made shown.png", "made hidden.png",
+                                                             "render", "made kept.png"}));
+        director.replaceScene(engine::Scene::create());
+        director.mainLoop(1.0 / 60);
+        std::sort(renderer.released.begin(), renderer.released.end());
+        EXPECT_EQ(renderer.released, (std::vector<std::string>{"damaged.png", "hidden.png",
+                                                               "missing.png", "shown.png"}));
+        renderer.released.clear();
+    }
+    // Still held by the test, but the cache that named it is gone.
+    EXPECT_EQ(renderer.released, (std::vector<std::string>{"kept.png"}));
 }

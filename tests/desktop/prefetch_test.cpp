@@ -1,0 +1,250 @@
+// The GLES renderer getting prefetched pictures ready before their first draw:
+// decoded on the workers after a frame, placed and sent within a per-frame
+// budget, in the order they were made.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "DesktopTestSupport.h"
+#include "engine/core/Tasks.h"
+#include "engine/render/Texture.h"
+#include "platform/gles/GlesRenderer.h"
+#include "platform/threads/WorkerPool.h"
+
+using namespace desktop_test;
+using engine::Color4B;
+using engine::DrawList;
+using engine::Image;
+using engine::Ref;
+using engine::Texture;
+
+namespace {
+
+constexpr int kW = 256;
+constexpr int kH = 128;
+constexpr engine::Size kDesign{kW, kH};
+
+// Names "<prefix><n>".
+std::string numbered(const char* prefix, std::size_t n) {
+    std::string name(prefix);
+    name += std::to_string(n);
+    return name;
+}
+
+// A picture as the cache makes it from a file: encoded, decoded when needed
+// (and, with `files`, read again from there when decoded again).
+Ref<Texture> encoded(const std::string& name, int w, int h, int seed,
+                     MemoryAssets* files = nullptr) {
+    const Image image = makeImage(w, h, [seed](int x, int y) {
+        return Color4B{static_cast<std::uint8_t>(x * 7 + seed * 31),
+                       static_cast<std::uint8_t>(y * 5 + seed),
+                       static_cast<std::uint8_t>(seed * 50),
+                       static_cast<std::uint8_t>(seed % 2 ? 255 : 90 + (x + y) % 160)};
+    });
+    if (files) files->addPicture(name, image);
+    return Ref<Texture>(new Texture(name, w, h, engine::encodePng(image), files));
+}
+
+// Runs each batch at once, when it is started: every decode is done by the next
+// frame, so which pictures a frame places is known.
+class EagerTasks final : public engine::TaskRunner {
+  public:
+    void start(std::size_t count, std::function<void(std::size_t)> task) override {
+        for (std::size_t i = 0; i < count; ++i) task(i);
+    }
+    void wait() override {}
+};
+
+class PrefetchTest : public GlTest {
+  protected:
+    void SetUp() override { openWindow(kW, kH); }
+    std::unique_ptr<gles::GlesRenderer> makeRenderer(std::uint64_t aheadBytes,
+                                                     engine::TaskRunner* tasks) {
+        gles::GlesRenderer::Options options;
+        options.aheadBytesPerFrame = aheadBytes;
+        auto r = std::make_unique<gles::GlesRenderer>(&log, options);
+        r->setFramebufferSize(kW, kH);
+        r->setTaskRunner(tasks);
+        return r;
+    }
+    // Draws empty frames until `done` holds (at most a few seconds).
+    static bool framesUntil(gles::GlesRenderer& renderer, const std::function<bool()>& done) {
+        for (int i = 0; i < 500 && !done(); ++i) {
+            renderer.render(DrawList{}, kDesign);
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        return done();
+    }
+    LinesLog log;
+    MemoryAssets files;
+    threads::WorkerPool pool{3};
+    EagerTasks eager;
+};
+
+// Each picture is sent with its border of 2 pixels: a 32 x 32 one is 36 x 36
+// x 4 = 5,184 bytes, a 64 x 64 one 18,496; the budget is 12 KiB. The page has
+// room for them beside the two pictures already drawn; a 250 x 250 one would
+// make the page grow (made anew and copied over), so it is left to its first draw.
+struct SpreadCase {
+    const char* name;
+    std::vector<int> sides;         // the prefetched pictures, in the order they were made
+    std::vector<std::size_t> left;  // pictures not yet placed after each frame
+    bool withThreads;               // decoded by a task runner after the frame they were made in
+    bool readAgain = false;         // the pictures' files can be read again
+};
+
+class PrefetchSpread : public PrefetchTest, public ::testing::WithParamInterface<SpreadCase> {};
+
+TEST_P(PrefetchSpread, TheBudgetSpreadsThePicturesOverFrames) {
+    if (IsSkipped()) return;
+    const SpreadCase& c = GetParam();
+    auto renderer = makeRenderer(12 * 1024, c.withThreads ? &eager : nullptr);
+    // A tall and a wide picture along two edges leave a page of 224 x 224 with
+    // 204 x 204 free.
+    const Ref<Texture> tall = encoded("tall", 16, 196, 1), wide = encoded("wide", 196, 16, 3);
+    DrawList edges;
+    edges.addQuad(quad(tall.get(), 0, 0, 16, 100));
+    edges.addQuad(quad(wide.get(), 20, 0, 100, 16));
+    renderer->render(edges, kDesign);
+    const std::uint64_t pageBytes = renderer->textureBytes();
+    ASSERT_EQ(pageBytes, 224u * 224 * 4);
+
+    std::vector<Ref<Texture>> pictures;
+    DrawList all = edges;
+    for (std::size_t i = 0; i < c.sides.size(); ++i) {
+        const int side = c.sides[i];
+        pictures.push_back(encoded(numbered("p", i), side, side, static_cast<int>(i),
+                                   c.readAgain ? &files : nullptr));
+        renderer->prefetch(*pictures.back());
+        all.addQuad(quad(pictures.back().get(), 0, 0, 4, 4));
+    }
+    std::vector<std::size_t> left;
+    for (std::size_t frame = 0; frame < c.left.size(); ++frame) {
+        renderer->render(edges, kDesign);
+        left.push_back(renderer->aheadCount());
+    }
+    EXPECT_EQ(left, c.left);
+    if (std::find(c.sides.begin(), c.sides.end(), 250) == c.sides.end()) {
+        EXPECT_EQ(renderer->textureBytes(), pageBytes) << "placed ahead on the page as it was";
+    }
+    // The first draw places what is left.
+    renderer->render(all, kDesign);
+    EXPECT_EQ(renderer->aheadCount(), 0u);
+    // Every picture is on the frame, the one left to its first draw too
+    // (drawn from its prepared copy, or decoded again from its file).
+    const Image frame = renderer->readPixels();
+    EXPECT_NE(pixelAt(frame, 1, kH - 1 - 1), (Color4B{0, 0, 0, 255}));
+    EXPECT_TRUE(log.lines.empty());
+    for (const auto& p : pictures) renderer->releaseTexture(*p);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Prefetch, PrefetchSpread,
+    ::testing::Values(
+        // Decoded after the first frame, two placed a frame from the second on.
+        SpreadCase{"FiveSmall", {32, 32, 32, 32, 32}, {5, 3, 1, 0}, true},
+        // A picture larger than the budget goes alone.
+        SpreadCase{"LargeFirst", {64, 32, 32, 32}, {4, 3, 1, 0}, true},
+        SpreadCase{"LargeInTheMiddle", {32, 64, 32}, {3, 2, 1, 0}, true},
+        // The one that would grow the page leaves the queue for its first draw;
+        // those after it are placed (decoded from the second frame's end on:
+        // the first batch stops after the large one).
+        SpreadCase{"GrowsThePage", {32, 250, 32, 32}, {4, 2, 0, 0}, true},
+        SpreadCase{"GrowsThePageFilesReadAgain", {32, 250, 32, 32}, {4, 2, 0, 0}, true, true},
+        // Without a task runner each is decoded where it is placed, with the same budget.
+        SpreadCase{"NoThreads", {32, 32, 32, 32, 32}, {3, 1, 0}, false}),
+    [](const ::testing::TestParamInfo<SpreadCase>& p) { return std::string(p.param.name); });
+
+// A frame that draws prefetched pictures, some placed ahead, some decoded and
+// waiting for the budget, some still in the decoding batch, shows the same
+// pixels as a renderer that never heard of them before the frame.
+TEST_F(PrefetchTest, PrefetchedPicturesDrawTheSamePixels) {
+    if (IsSkipped()) return;
+    // The same pictures anew for each renderer (a picture read from bytes is
+    // decoded once).
+    auto makePictures = [](std::vector<Ref<Texture>>& pictures, DrawList& list) {
+        for (int i = 0; i < 10; ++i) {
+            pictures.push_back(
+                encoded(numbered("p", static_cast<std::size_t>(i)), 20 + 2 * i, 18 + i, i));
+            list.addQuad(quad(pictures.back().get(), 4.0f + 25 * i, 10, 20 + 2 * i, 18 + i));
+            list.addQuad(quad(pictures.back().get(), 4.0f + 25 * i, 60, 14, 40));
+        }
+    };
+    Image plain, ahead;
+    {
+        std::vector<Ref<Texture>> pictures;
+        DrawList list;
+        makePictures(pictures, list);
+        auto renderer = makeRenderer(0, &pool);
+        renderer->render(DrawList{}, kDesign);
+        renderer->render(list, kDesign);
+        plain = renderer->readPixels();
+        for (const auto& p : pictures) renderer->releaseTexture(*p);
+    }
+    {
+        std::vector<Ref<Texture>> pictures;
+        DrawList list;
+        makePictures(pictures, list);
+        auto renderer = makeRenderer(2 * 1024, &pool);
+        // Made in the opposite order to the one they are drawn in.
+        for (auto it = pictures.rbegin(); it != pictures.rend(); ++it) renderer->prefetch(**it);
+        ASSERT_TRUE(framesUntil(*renderer, [&] { return renderer->aheadCount() < 10; }));
+        EXPECT_GT(renderer->aheadCount(), 0u);
+        renderer->render(list, kDesign);
+        ahead = renderer->readPixels();
+        EXPECT_EQ(renderer->aheadCount(), 0u);
+        for (const auto& p : pictures) renderer->releaseTexture(*p);
+    }
+    EXPECT_NE(pixelAt(plain, 10, kH - 1 - 15), (Color4B{0, 0, 0, 255}));
+    const ImageDiff diff = compareImages(plain, ahead, 0);
+    EXPECT_EQ(diff.pixelsOver, 0u) << "largest difference " << diff.maxDifference << " "
+                                   << writeOutput("prefetch_plain.png", plain) << " "
+                                   << writeOutput("prefetch_ahead.png", ahead);
+    EXPECT_TRUE(log.lines.empty());
+}
+
+// Prefetched pictures a scene let go before drawing them are released like any
+// other: while their decode runs (the sanitizer build checks that nothing
+// touches them afterwards), after it, and once placed ahead.
+TEST_F(PrefetchTest, PicturesReleasedBeforeTheirFirstDrawLeaveNothingBehind) {
+    if (IsSkipped()) return;
+    enum class When { Unsubmitted, Decoding, Placed };
+    for (const When when : {When::Unsubmitted, When::Decoding, When::Placed}) {
+        SCOPED_TRACE(static_cast<int>(when));
+        auto renderer = makeRenderer(64u << 20, &pool);
+        std::vector<Ref<Texture>> pictures;
+        for (int i = 0; i < 6; ++i) {
+            pictures.push_back(encoded(numbered("big", static_cast<std::size_t>(i)), 300, 200, i));
+            renderer->prefetch(*pictures.back());
+        }
+        // Their decode starts at the end of this frame (and is most likely
+        // still under way when they go).
+        if (when != When::Unsubmitted) renderer->render(DrawList{}, kDesign);
+        if (when == When::Placed) {
+            // The first is placed on a page of its own; the others, which would
+            // make it grow, are left to their first draw.
+            ASSERT_TRUE(framesUntil(*renderer, [&] { return renderer->textureBytes() > 0; }));
+        }
+        for (const auto& p : pictures) renderer->releaseTexture(*p);
+        pictures.clear();  // the pictures are gone
+        EXPECT_EQ(renderer->aheadCount(), 0u);
+        renderer->render(DrawList{}, kDesign);
+        EXPECT_EQ(renderer->textureBytes(), 0u);
+        EXPECT_EQ(renderer->atlasPageCount() + renderer->ownTextureCount(), 0u);
+        // The renderer and its workers go on as before.
+        const Ref<Texture> next = encoded("next", 16, 16, 1);
+        DrawList list;
+        list.addQuad(quad(next.get(), 0, 0, 16, 16));
+        renderer->render(list, kDesign);
+        EXPECT_NE(pixelAt(renderer->readPixels(), 8, kH - 1 - 8), (Color4B{0, 0, 0, 255}));
+        renderer->releaseTexture(*next);
+    }
+}
+
+}  // namespace
