@@ -105,15 +105,21 @@ const TextureStore::Entry& FramePlan::lookUp(Looked& slot, const engine::Texture
 
 // A batch of one-tint runs meets a quad of another tint: a few tints (the
 // colours of a screen's labels) each get a run of their own, drawn with the
-// tint as a uniform; past that (a spray of particles, each of its own fade)
-// the batch becomes one run whose vertices carry their tints, so the number
-// of draws stays small.
+// tint as a uniform. The runs a frame adds so are few (kMaxExtraTintRuns for
+// the whole frame): past that (a spray of particles, each of its own fade, or
+// a room's pieces fading one by one) the batch becomes one run whose vertices
+// carry their tints, and the runs it had go back to the frame, so a frame
+// draws at most a few more times than its batches.
 Command* FramePlan::tintChanged(std::uint32_t at, engine::Color4B tint) {
     Command& batch = commands_[batchStart_];
-    const bool split = commands_.size() - batchStart_ < kMaxTintRuns;
+    const bool split = extraTintRuns_ < kMaxExtraTintRuns;
     // A batch too long for one draw is not joined: the quad starts a new one.
     if (split || at - batch.firstQuad >= kMaxQuadsPerDraw) {
-        if (!split) batchStart_ = commands_.size();
+        if (split) {
+            ++extraTintRuns_;
+        } else {
+            batchStart_ = commands_.size();
+        }
         Command next = commands_.back();
         next.firstQuad = at;
         next.quadCount = 0;
@@ -127,6 +133,7 @@ Command* FramePlan::tintChanged(std::uint32_t at, engine::Color4B tint) {
     }
     batch.quadCount = at - batch.firstQuad;
     batch.oneTint = false;
+    extraTintRuns_ -= commands_.size() - batchStart_ - 1;
     commands_.resize(batchStart_ + 1);
     tintsUsed_ = true;
     return &batch;
@@ -346,6 +353,7 @@ void FramePlan::build(const engine::DrawList& list, engine::Size design, Texture
         tints_.resize(most);
     }
     tintsUsed_ = false;
+    extraTintRuns_ = 0;
     const engine::Rect canvas{0, 0, design.width, design.height};
     cull_ = canvas;
     if (const std::optional<engine::Rect> shown = hiddenUnderFirstGroup(list, design, textures)) {

@@ -150,7 +150,11 @@ class FramePlan {
     // The first command of the open batch (quads of one texture and state,
     // split into runs where their tint changes).
     std::size_t batchStart_ = 0;
-    static constexpr std::size_t kMaxTintRuns = 8;
+    // Runs of one tint this frame beyond the first of their batch; the cap
+    // keeps a screen within a few draws of its batches (eight at most on
+    // every screen, transitions included).
+    std::size_t extraTintRuns_ = 0;
+    static constexpr std::size_t kMaxExtraTintRuns = 3;
     std::vector<OpenGroup> groupStack_;
     engine::Rect cull_;
     float largeArea_ = 0;  // quads at least this big are worth drawing unblended

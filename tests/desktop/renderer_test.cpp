@@ -853,23 +853,24 @@ TEST_F(RendererTest, LargeQuadsShowingATexelAPixelAreSampledNearest) {
 }
 
 // A batch of quads that share a texture is drawn as runs of one tint each,
-// the tint a uniform, while it has few tints (labels of a few colours); with
-// more (particles, each fading on its own) it is one run whose vertices carry
-// their tints. Never one-tint runs on the plain path.
+// the tint a uniform, while the frame has added few such runs (labels of a
+// few colours: three beyond the first of each batch, a frame); with more
+// (particles, each fading on its own) the batch is one run whose vertices
+// carry their tints. Never one-tint runs on the plain path.
 TEST_F(RendererTest, RunsOfOneTintAreMarkedWithIt) {
     const ScreenPictures pictures(30);
     const Color4B faded{255, 255, 255, 160}, red{255, 0, 0, 160}, redder{255, 0, 0, 161};
-    std::vector<Color4B> fading;  // nine tints, one more than a batch splits into
-    for (int i = 0; i < 9; ++i)
+    std::vector<Color4B> fading;  // five tints, one more than a frame splits into
+    for (int i = 0; i < 5; ++i)
         fading.push_back({255, 255, 255, static_cast<std::uint8_t>(100 + i)});
-    std::vector<Color4B> eight(fading.begin(), fading.end() - 1);
-    eight.push_back(eight.front());  // eight changes of tint, the last back to the first
-    // Eight runs that fill a draw, then a ninth tint: too many quads to join.
+    std::vector<Color4B> back(fading.begin(), fading.end() - 1);
+    back.push_back(back.front());  // four changes of tint, the last back to the first
+    // Four runs that fill a draw, then a fifth tint: too many quads to join.
     std::vector<Color4B> full;
-    for (std::size_t r = 0; r < 8; ++r)
-        full.insert(full.end(), gles::kMaxQuadsPerDraw / 8, fading[r]);
-    full.push_back(fading[8]);
-    std::vector<std::uint32_t> fullRuns(8, gles::kMaxQuadsPerDraw / 8);
+    for (std::size_t r = 0; r < 4; ++r)
+        full.insert(full.end(), gles::kMaxQuadsPerDraw / 4, fading[r]);
+    full.push_back(fading[4]);
+    std::vector<std::uint32_t> fullRuns(4, gles::kMaxQuadsPerDraw / 4);
     fullRuns.push_back(1);
     struct Case {
         const char* name;
@@ -883,13 +884,10 @@ TEST_F(RendererTest, RunsOfOneTintAreMarkedWithIt) {
         {"the last quad differs", {faded, faded, faded, red}, true, {3, 1}},
         {"the opacity differs by one", {red, redder}, true, {1, 1}},
         {"a tint comes back", {faded, red, red, faded}, true, {1, 2, 1}},
-        {"eight runs",
-         std::vector<Color4B>(fading.begin(), fading.end() - 1),
-         true,
-         {1, 1, 1, 1, 1, 1, 1, 1}},
-        {"nine tints", fading, true, {}},
-        {"nine runs of eight tints", eight, true, {}},
-        {"nine tints over more than a draw", full, true, fullRuns},
+        {"four runs", std::vector<Color4B>(fading.begin(), fading.end() - 1), true, {1, 1, 1, 1}},
+        {"five tints", fading, true, {}},
+        {"five runs of four tints", back, true, {}},
+        {"five tints over more than a draw", full, true, fullRuns},
         {"the plain path", {faded, faded}, false, {}},
     };
     gles::TextureStore store(nullptr, 2048, 2);
@@ -923,6 +921,42 @@ TEST_F(RendererTest, RunsOfOneTintAreMarkedWithIt) {
         for (std::size_t v = 0; v < plan.tints().size(); ++v)
             EXPECT_EQ(gles::colorOf(plan.tints()[v]), c.tints[v / 4]) << c.name << v;
     }
+}
+
+// The runs of one tint are counted over the whole frame, not a batch: a
+// second batch that would go past them becomes one run of many tints, so a
+// room whose pieces fade one by one draws only a few more times than its
+// batches.
+TEST_F(RendererTest, RunsOfOneTintAreCappedForTheWholeFrame) {
+    const ScreenPictures pictures(30);
+    const Color4B a{255, 255, 255, 100}, b{255, 255, 255, 110}, c{255, 255, 255, 120};
+    DrawList list;
+    const auto add = [&](Color4B tint, float x, engine::BlendMode blend) {
+        engine::Quad q = quad(pictures.soft.get(), x, 8, 32, 32, tint);
+        q.blend = blend;  // another blend mode: another batch
+        list.addQuad(q);
+    };
+    add(a, 0, engine::BlendMode::Normal);
+    add(b, 8, engine::BlendMode::Normal);
+    add(c, 16, engine::BlendMode::Normal);  // two runs beyond the first
+    add(a, 24, engine::BlendMode::Additive);
+    add(b, 32, engine::BlendMode::Additive);  // the third
+    add(c, 40, engine::BlendMode::Additive);  // one too many: this batch's runs are joined
+    gles::TextureStore store(nullptr, 2048, 2);
+    gles::FramePlan plan;
+    plan.build(list, kDesign, store);
+    const auto& commands = plan.commands();
+    ASSERT_EQ(commands.size(), 4u);
+    for (std::size_t r = 0; r < 3; ++r) {
+        EXPECT_TRUE(commands[r].oneTint) << r;
+        EXPECT_EQ(commands[r].quadCount, 1u) << r;
+    }
+    EXPECT_FALSE(commands[3].oneTint);
+    EXPECT_EQ(commands[3].firstQuad, 3u);
+    EXPECT_EQ(commands[3].quadCount, 3u);
+    ASSERT_EQ(plan.tints().size(), 6u * 4);
+    for (std::size_t v = 12; v < 24; ++v)
+        EXPECT_EQ(gles::colorOf(plan.tints()[v]), (v < 16 ? a : v < 20 ? b : c)) << v;
 }
 
 // Under a wipe the outgoing screen is drawn only where the incoming one does
