@@ -52,8 +52,6 @@ const Image* Texture::pixels() const {
     if (!valid() || decodeFailed_) return nullptr;
     const std::optional<Bytes> bytes = takeEncoded();
     auto img = std::make_unique<Image>();
-    img->rgba = std::move(reserved_);
-    reserved_ = {};
     if (bytes && decodePngInto(*bytes, *img) && img->width == width_ && img->height == height_) {
         image_ = std::move(img);
         return image_.get();
@@ -75,12 +73,6 @@ bool Texture::decodeInto(std::uint8_t* out, std::size_t rowStride) const {
     if (bytes && decodePngInto(*bytes, out, rowStride, width_, height_)) return true;
     decodeFailed_ = true;
     return false;
-}
-
-void Texture::reservePixels() const {
-    if (image_ || !valid() || decodeFailed_ || reserved_.capacity() != 0) return;
-    // Room only: the decoding thread writes (and so first touches) the pixels.
-    reserved_.reserve(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_) * 4);
 }
 
 TextureCache::TextureCache(const AssetSource* source, LogSink* log) : source_(source), log_(log) {}

@@ -40,10 +40,6 @@ class Texture final : public Object {
 
     // Decoded pixels (decoded on first use and kept); null for a placeholder.
     const Image* pixels() const;
-    // Makes room for the decoded pixels on the calling thread, so that
-    // pixels() called on another thread decodes into memory of this one's
-    // heap (which then also frees it).
-    void reservePixels() const;
     // Decodes the picture straight into `out`: width() x height() RGBA8
     // pixels (straight alpha, top row first), rows `rowStride` bytes apart,
     // without making or keeping pixels of its own (pixels already held are
@@ -73,7 +69,6 @@ class Texture final : public Object {
     const AssetSource* source_ = nullptr;
     mutable Bytes encoded_;
     mutable std::unique_ptr<Image> image_;
-    mutable std::vector<std::uint8_t> reserved_;  // room for the decoded pixels
     mutable bool decodeFailed_ = false;
 };
 

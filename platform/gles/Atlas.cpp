@@ -16,26 +16,6 @@ std::uint8_t premultiply(std::uint8_t c, std::uint8_t a) {
     return static_cast<std::uint8_t>((x + (x >> 8)) >> 8);
 }
 
-void premultiplyRow(const std::uint8_t* in, std::uint8_t* out, int pixels) {
-    // A row of opaque pixels is its own premultiplied copy.
-    if (allOpaque(in, static_cast<std::size_t>(pixels))) {
-        std::memcpy(out, in, static_cast<std::size_t>(pixels) * 4);
-        return;
-    }
-    for (int i = 0; i < pixels; ++i, in += 4, out += 4) {
-        const std::uint8_t a = in[3];
-        if (a == 255) {
-            // Most pixels of most pictures are opaque: copied as they are.
-            std::memcpy(out, in, 4);
-            continue;
-        }
-        out[0] = premultiply(in[0], a);
-        out[1] = premultiply(in[1], a);
-        out[2] = premultiply(in[2], a);
-        out[3] = a;
-    }
-}
-
 }  // namespace
 
 SkylinePacker::SkylinePacker(int width, int height, int step)
@@ -144,12 +124,6 @@ bool allOpaque(const std::uint8_t* rgba, std::size_t pixels) {
     return true;
 }
 
-std::vector<std::uint8_t> premultiplied(const engine::Image& src) {
-    std::vector<std::uint8_t> out(src.rgba.size());
-    premultiplyRow(src.rgba.data(), out.data(), src.width * src.height);
-    return out;
-}
-
 void premultiplyInPlace(std::uint8_t* rgba, std::size_t pixels) {
     if (allOpaque(rgba, pixels)) return;
     for (std::size_t i = 0; i < pixels; ++i, rgba += 4) {
@@ -186,20 +160,6 @@ void repeatEdgesOutwards(std::uint8_t* page, int pageWidth, int pageHeight, int 
         if (y + height - 1 + b < pageHeight)
             std::memcpy(at(left, y + height - 1 + b), at(left, y + height - 1), span);
     }
-}
-
-void blitPremultipliedWithBorder(std::vector<std::uint8_t>& page, int pageWidth, int pageHeight,
-                                 const engine::Image& src, int x, int y, int border) {
-    const auto stride = static_cast<std::size_t>(pageWidth) * 4;
-    for (int row = 0; row < src.height; ++row) {
-        const std::uint8_t* in = src.rgba.data() + static_cast<std::size_t>(row) *
-                                                       static_cast<std::size_t>(src.width) * 4;
-        premultiplyRow(in,
-                       page.data() + static_cast<std::size_t>(y + row) * stride +
-                           static_cast<std::size_t>(x) * 4,
-                       src.width);
-    }
-    repeatEdgesOutwards(page.data(), pageWidth, pageHeight, x, y, src.width, src.height, border);
 }
 
 }  // namespace gles

@@ -51,13 +51,6 @@ class SkylinePacker {
     std::uint64_t used_ = 0;
 };
 
-// Copies `src` (straight alpha) into `page` (premultiplied RGBA8, `pageWidth`
-// pixels per row) with its top-left corner at (x, y), and repeats its outermost
-// rows and columns `border` pixels outwards, so linear filtering at the
-// picture's edge never reads a neighbour.
-void blitPremultipliedWithBorder(std::vector<std::uint8_t>& page, int pageWidth, int pageHeight,
-                                 const engine::Image& src, int x, int y, int border);
-
 // Premultiplies `pixels` straight-alpha RGBA8 pixels where they are.
 void premultiplyInPlace(std::uint8_t* rgba, std::size_t pixels);
 
@@ -69,8 +62,5 @@ void repeatEdgesOutwards(std::uint8_t* page, int pageWidth, int pageHeight, int 
 
 // Whether every one of `pixels` RGBA8 pixels has full alpha.
 bool allOpaque(const std::uint8_t* rgba, std::size_t pixels);
-
-// Premultiplies one straight-alpha RGBA8 picture.
-std::vector<std::uint8_t> premultiplied(const engine::Image& src);
 
 }  // namespace gles

@@ -2,7 +2,9 @@
 // its border of repeated edge pixels.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <string>
 #include <utility>
 #include <vector>
@@ -111,33 +113,38 @@ TEST(SkylinePacker, TheBoxRoundEverythingPlaced) {
     EXPECT_EQ(packer.extentHeight(), 50);
 }
 
-TEST(AtlasBlit, PremultipliesAndRepeatsTheEdgesOutwards) {
-    // 3 x 2 picture with a border of 2 on a 9 x 8 page, corner at (2, 2).
-    const engine::Image src = makeImage(3, 2, [](int x, int y) {
-        return Color4B{static_cast<std::uint8_t>(100 + x), static_cast<std::uint8_t>(200 + y), 255,
-                       static_cast<std::uint8_t>(y == 0 ? 255 : 128)};
-    });
+TEST(AtlasBlit, RepeatsTheEdgesOutwards) {
+    // A 3 x 2 picture with a border of 2 on a 9 x 8 page, corner at (2, 2).
     std::vector<std::uint8_t> page(9 * 8 * 4, 7);
-    gles::blitPremultipliedWithBorder(page, 9, 8, src, 2, 2, 2);
     auto px = [&](int x, int y) {
-        const std::uint8_t* p =
+        std::uint8_t* p =
             page.data() + (static_cast<std::size_t>(y) * 9 + static_cast<std::size_t>(x)) * 4;
+        return p;
+    };
+    for (int y = 0; y < 2; ++y)
+        for (int x = 0; x < 3; ++x) {
+            const std::uint8_t v[4] = {static_cast<std::uint8_t>(100 + x),
+                                       static_cast<std::uint8_t>(200 + y), 255, 255};
+            std::memcpy(px(2 + x, 2 + y), v, 4);
+        }
+    gles::repeatEdgesOutwards(page.data(), 9, 8, 2, 2, 3, 2, 2);
+    auto color = [&](int x, int y) {
+        const std::uint8_t* p = px(x, y);
         return Color4B{p[0], p[1], p[2], p[3]};
     };
-    // The picture itself, premultiplied with rounding: 201 * 128 / 255 = 100.9 -> 101.
-    EXPECT_EQ(px(2, 2), (Color4B{100, 200, 255, 255}));
-    EXPECT_EQ(px(3, 3), (Color4B{51, 101, 128, 128}));
+    EXPECT_EQ(color(2, 2), (Color4B{100, 200, 255, 255}));
+    EXPECT_EQ(color(4, 3), (Color4B{102, 201, 255, 255}));
     for (int y = 0; y < 8; ++y) {
         for (int x = 0; x < 9; ++x) {
-            const bool inBorder = x >= 0 && x < 7 && y >= 0 && y < 6;
+            const bool inBorder = x < 7 && y < 6;
             if (!inBorder) {
-                EXPECT_EQ(px(x, y), (Color4B{7, 7, 7, 7}))
+                EXPECT_EQ(color(x, y), (Color4B{7, 7, 7, 7}))
                     << "outside the border at " << x << "," << y;
                 continue;
             }
             // Every border pixel repeats the nearest picture pixel.
             const int sx = std::clamp(x, 2, 4), sy = std::clamp(y, 2, 3);
-            EXPECT_EQ(px(x, y), px(sx, sy)) << x << "," << y;
+            EXPECT_EQ(color(x, y), color(sx, sy)) << x << "," << y;
         }
     }
 }
@@ -148,25 +155,20 @@ TEST(AtlasBlit, PremultipliesEveryColourAndAlphaRoundedToTheNearest) {
         const auto c = static_cast<std::uint8_t>(x), a = static_cast<std::uint8_t>(y);
         return Color4B{c, static_cast<std::uint8_t>(255 - c), static_cast<std::uint8_t>(c / 2), a};
     });
-    // Into a copy, and where the pixels are (as a picture decoded into its piece is).
-    std::vector<std::uint8_t> inPlace = src.rgba;
-    gles::premultiplyInPlace(inPlace.data(), 256 * 256);
+    // Where the pixels are, as a picture decoded into its piece is.
+    std::vector<std::uint8_t> out = src.rgba;
+    gles::premultiplyInPlace(out.data(), 256 * 256);
     auto rounded = [](int c, int a) { return static_cast<int>(std::lround(c * a / 255.0)); };
-    for (const auto& [how, out] :
-         {std::pair<const char*, std::vector<std::uint8_t>>{"copied", gles::premultiplied(src)},
-          {"in place", inPlace}}) {
-        int wrong = 0;
-        for (int a = 0; a < 256; ++a) {
-            for (int c = 0; c < 256; ++c) {
-                const std::uint8_t* p = out.data() + (static_cast<std::size_t>(a) * 256 + c) * 4;
-                const bool ok = p[0] == rounded(c, a) && p[1] == rounded(255 - c, a) &&
-                                p[2] == rounded(c / 2, a) && p[3] == a;
-                if (!ok && ++wrong <= 5)
-                    ADD_FAILURE() << how << ": colour " << c << ", alpha " << a;
-            }
+    int wrong = 0;
+    for (int a = 0; a < 256; ++a) {
+        for (int c = 0; c < 256; ++c) {
+            const std::uint8_t* p = out.data() + (static_cast<std::size_t>(a) * 256 + c) * 4;
+            const bool ok = p[0] == rounded(c, a) && p[1] == rounded(255 - c, a) &&
+                            p[2] == rounded(c / 2, a) && p[3] == a;
+            if (!ok && ++wrong <= 5) ADD_FAILURE() << "colour " << c << ", alpha " << a;
         }
-        EXPECT_EQ(wrong, 0) << how;
     }
+    EXPECT_EQ(wrong, 0);
 }
 
 TEST(AtlasBlit, OpaqueOnlyWhenEveryPixelHasFullAlpha) {
@@ -184,11 +186,13 @@ TEST(AtlasBlit, OpaqueOnlyWhenEveryPixelHasFullAlpha) {
 }
 
 TEST(AtlasBlit, BorderIsCutAtThePageEdge) {
+    // The picture fills the page; its border would fall outside and is
+    // dropped (the page is exactly its size, so a write past it is caught by
+    // the address sanitizer), and the picture stays as it was.
     const engine::Image src = solidImage(4, 4, {10, 20, 30, 255});
-    std::vector<std::uint8_t> page(4 * 4 * 4, 0);
-    // The picture fills the page; its border would fall outside and is dropped.
-    gles::blitPremultipliedWithBorder(page, 4, 4, src, 0, 0, 2);
-    for (std::size_t i = 0; i < page.size(); i += 4) EXPECT_EQ(page[i + 2], 30);
+    std::vector<std::uint8_t> page = src.rgba;
+    gles::repeatEdgesOutwards(page.data(), 4, 4, 0, 0, 4, 4, 2);
+    EXPECT_EQ(page, src.rgba);
 }
 
 }  // namespace

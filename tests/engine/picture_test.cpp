@@ -261,34 +261,6 @@ TEST(PictureCheck, ADamagedBodyIsLoggedOnceAtLoadAndGivesTheEmptyPicture) {
     EXPECT_EQ(h.director().textureCache().fileReads(), 2u);
 }
 
-// Room for the pixels made ahead (on the thread that will free them) changes
-// nothing in what the decoder gives, and a file the decoder refuses still
-// gives no pixels.
-TEST(PictureDecode, IntoRoomMadeAheadGivesTheSamePixels) {
-    const Bytes file = encoded();
-    const auto plain = decodePng(file);
-    ASSERT_TRUE(plain);
-    const Bytes broken = withDamagedBody(file);
-    struct Case {
-        const char* name;
-        Bytes bytes;
-        bool decodes;
-    };
-    for (const Case& c : {Case{"good", file, true}, Case{"damaged body", broken, false}}) {
-        for (bool ahead : {false, true}) {
-            const engine::Ref<engine::Texture> t(new engine::Texture("p.png", 37, 23, c.bytes));
-            if (ahead) t->reservePixels();
-            EXPECT_FALSE(t->hasPixels()) << c.name;
-            const engine::Image* img = t->pixels();
-            ASSERT_EQ(img != nullptr, c.decodes) << c.name << (ahead ? ", room made ahead" : "");
-            if (img) {
-                EXPECT_EQ(img->rgba, plain->rgba) << c.name;
-            }
-            EXPECT_EQ(t->hasPixels(), c.decodes) << c.name;
-        }
-    }
-}
-
 // A renderer decodes a picture straight into its own buffer (inside a border,
 // rows further apart than the picture is wide): the same pixels as pixels()
 // gives, where they belong, and not a byte outside them; nothing at all is
