@@ -18,17 +18,16 @@
 #include "engine/render/Image.h"
 #include "platform/script/ScriptRecorder.h"
 #include "platform/sdl/DesktopPlatform.h"
+#include "tests/support/ProgramRun.h"
+
+using test_support::ProgramRun;
+using test_support::readFile;
+using test_support::runCommand;
+using test_support::scratch;
 
 namespace {
 
 const std::string kScripts = std::string(GLINTWICK_SOURCE_DIR) + "/tests/scripts/";
-
-std::string readFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
 
 std::vector<std::string> linesOf(const std::string& text) {
     std::vector<std::string> lines;
@@ -37,32 +36,10 @@ std::vector<std::string> linesOf(const std::string& text) {
     return lines;
 }
 
-// A file of this test's own (ctest runs tests side by side).
-std::string scratch(const std::string& name) {
-    return ::testing::TempDir() + "/replay-" +
-           ::testing::UnitTest::GetInstance()->current_test_info()->name() + "-" +
-           std::to_string(getpid()) + "-" + name;
-}
-
-struct ProgramRun {
-    int status = -1;
-    std::string out, err;
-};
-
 // The program with `args` (and the committed assets), as a user runs it.
 ProgramRun glintwick(const std::string& args, const std::string& env = "") {
-    const std::string err = scratch("stderr.txt");
-    const std::string cmd = env + " '" + GLINTWICK_BINARY + "' --assets '" + GLINTWICK_ASSETS +
-                            "' " + args + " </dev/null 2>'" + err + "'";
-    ProgramRun r;
-    FILE* p = popen(cmd.c_str(), "r");
-    if (!p) return r;
-    char buf[1 << 16];
-    for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, p)) > 0;) r.out.append(buf, n);
-    const int status = pclose(p);
-    r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    r.err = readFile(err);
-    return r;
+    return runCommand(env + " '" + GLINTWICK_BINARY + "' --assets '" + GLINTWICK_ASSETS + "' " +
+                      args + " </dev/null");
 }
 
 std::string quoted(const std::string& path) {

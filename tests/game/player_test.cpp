@@ -9,6 +9,7 @@
 #include "app/HeadlessPlayer.h"
 #include "platform/script/ScriptRecorder.h"
 #include "scenes/menus/LoadingScene.h"
+#include "tests/support/ProgramRun.h"
 
 namespace {
 
@@ -199,6 +200,10 @@ TEST(ScriptRecorder, RecordedInputReplaysHeadless) {
 
 }  // namespace
 
+using test_support::ProgramRun;
+using test_support::runCommand;
+using test_support::scratch;
+
 namespace {
 
 std::size_t countOf(const std::string& text, const std::string& what) {
@@ -242,35 +247,11 @@ TEST(HeadlessPlayer, ALongBadLineIsQuotedShort) {
     EXPECT_LT(errors.size(), 400u);
 }
 
-// A file name of this test's own (ctest runs the tests side by side).
-std::string scratch(const std::string& name) {
-    return ::testing::TempDir() + "/" +
-           ::testing::UnitTest::GetInstance()->current_test_info()->name() + "-" +
-           std::to_string(getpid()) + "-" + name;
-}
-
-// The program as a user runs it: its switches, its messages, its exit status.
-struct ProgramRun {
-    int status = -1;
-    std::string out, err;
-};
-
+// The program as a user runs it, `input` its standard input.
 ProgramRun runProgram(const std::string& args, const std::string& input = "quit\n") {
-    const std::string in = scratch("input.txt"), err = scratch("errors.txt");
+    const std::string in = scratch("input.txt");
     std::ofstream(in) << input;
-    const std::string cmd =
-        std::string("'") + GLINTWICK_BINARY + "' " + args + " <'" + in + "' 2>'" + err + "'";
-    ProgramRun r;
-    FILE* p = popen(cmd.c_str(), "r");
-    if (!p) return r;
-    char buf[4096];
-    std::size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) r.out.append(buf, n);
-    const int status = pclose(p);
-    r.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    std::ifstream errors(err);
-    for (std::string line; std::getline(errors, line);) r.err += line + "\n";
-    return r;
+    return runCommand(std::string("'") + GLINTWICK_BINARY + "' " + args + " <'" + in + "'");
 }
 
 const std::string kAssetsSwitch = "--assets '" GLINTWICK_ASSETS "'";
