@@ -167,6 +167,18 @@ void FramePlan::addQuads(const engine::Quad* quads, std::uint32_t count, Texture
         // a pixel. Each gives the same pixels.
         const bool large = shortcuts && (b.x1 - b.x0) * (b.y1 - b.y0) >= largeArea;
         const bool blended = !large || !opaque(*q, e);
+        if (!blended && coverable_ && b.x0 <= cx0 && b.y0 <= cy0 && b.x1 >= cx1 && b.y1 >= cy1 &&
+            upright(*q)) {
+            // Every pixel of the canvas takes this quad's colour whatever was
+            // under it: what was planned before it (straight onto the canvas,
+            // no group or clip among it) is dropped.
+            commands_.clear();
+            out = base;
+            run = nullptr;
+            batchStart_ = 0;
+            extraTintRuns_ = 0;
+            tintsUsed_ = false;
+        }
         const bool nearest = large && texelForPixel(*q, pixelScaleX_, pixelScaleY_);
         const auto tint = tintOf(q->color);
         if (!run || run->texture != e.texture || run->blend != q->blend ||
@@ -356,9 +368,11 @@ void FramePlan::build(const engine::DrawList& list, engine::Size design, Texture
     extraTintRuns_ = 0;
     const engine::Rect canvas{0, 0, design.width, design.height};
     cull_ = canvas;
+    coverable_ = true;
     if (const std::optional<engine::Rect> shown = hiddenUnderFirstGroup(list, design, textures)) {
         cull_ = *shown;  // empty: the group covers the canvas, and every quad before it is culled
         if (!empty(*shown)) commands_.push_back(marker(Command::Kind::BeginClip, *shown));
+        coverable_ = false;
     }
     largeArea_ = design.width * design.height * 0.25f;
     int skipping = 0;  // depth inside a group that shows nothing
@@ -381,6 +395,7 @@ void FramePlan::build(const engine::DrawList& list, engine::Size design, Texture
                     skipping = 1;
                     break;
                 }
+                coverable_ = false;
                 const engine::Rect cull = intersection(cull_, r);
                 const bool scissored =
                     shortcuts_ && op.opacity >= 1 && coversOpaquely(list, index, r, textures);

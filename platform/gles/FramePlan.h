@@ -70,8 +70,10 @@ struct Command {
 // whose leading quads cover its clip opaquely (the incoming scene of a wipe)
 // is drawn through a scissor box rather than a surface, and when it is the
 // frame's first group, the quads before it are drawn only where it leaves the
-// canvas uncovered. Off, everything takes the plain path (tests compare the
-// two).
+// canvas uncovered; a quad that covers the whole canvas opaquely (a stage's
+// background laid over the one before) hides every quad planned before it,
+// which are then left out. Off, everything takes the plain path (tests compare
+// the two).
 class FramePlan {
   public:
     void build(const engine::DrawList& list, engine::Size design, TextureStore& textures);
@@ -157,6 +159,9 @@ class FramePlan {
     static constexpr std::size_t kMaxExtraTintRuns = 3;
     std::vector<OpenGroup> groupStack_;
     engine::Rect cull_;
+    // Nothing but runs of quads planned so far, straight onto the canvas: a
+    // quad that covers the canvas opaquely then hides all of them.
+    bool coverable_ = true;
     float largeArea_ = 0;  // quads at least this big are worth drawing unblended
     bool shortcuts_ = true;
     float pixelScaleX_ = 1, pixelScaleY_ = 1;

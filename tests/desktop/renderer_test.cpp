@@ -722,6 +722,22 @@ INSTANTIATE_TEST_SUITE_P(
                                       skyAndHills(l, out, in, 20);
                                   },
                                   false},
+                   // A stage laid over the one before: its background hides what came first.
+                   SamePixelsCase{"StageOverAnother",
+                                  [](DrawList& l, const auto& out, const auto& in) {
+                                      out.draw(l, 0);
+                                      in.draw(l, 10);
+                                  },
+                                  false},
+                   SamePixelsCase{"StageOverAFadeAndAnother",
+                                  [](DrawList& l, const auto& out, const auto& in) {
+                                      l.beginGroup(0.5f);
+                                      out.draw(l, 0);
+                                      l.endGroup();
+                                      in.draw(l, 10);
+                                      l.addQuad(quad(out.soft.get(), 40, 20, 30, 30));
+                                  },
+                                  false},
                    SamePixelsCase{"CrossFade",
                                   [](DrawList& l, const auto& out, const auto& in) {
                                       out.draw(l, 0);
@@ -1000,3 +1016,68 @@ TEST_F(RendererTest, QuadsOffTheCanvasOrOutsideTheirClipAreNotDrawn) {
     EXPECT_EQ(renderer->lastFrameStats().quads, 5u);
     EXPECT_EQ(renderer->ownTextureCount(), 0u) << "the big picture was never needed";
 }
+
+// A quad that covers the whole canvas opaquely (the laundry's drying stage over
+// its washing stage) hides what was drawn before it, which is left out; a
+// cover that lets anything through leaves every quad in.
+struct CoverCase {
+    const char* name;
+    std::function<engine::Quad(const ScreenPictures&)> cover;
+    std::uint32_t quadsDrawn;
+};
+
+class CoverTest : public RendererTest, public ::testing::WithParamInterface<CoverCase> {};
+
+TEST_P(CoverTest, QuadsUnderIt) {
+    const CoverCase& c = GetParam();
+    const ScreenPictures out(30), in(220);
+    DrawList list;
+    out.draw(list, 0);                                  // 5 quads
+    list.addQuad(c.cover(in));                          // the cover
+    list.addQuad(quad(in.soft.get(), 20, 30, 70, 50));  // over it
+    // Twice: the first frame places the pictures, the second is planned with them placed.
+    draw(list);
+    draw(list);
+    EXPECT_EQ(renderer->lastFrameStats().quads, c.quadsDrawn);
+    // The pixels are the same either way (SamePixelsTest, StageOverAnother).
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Renderer, CoverTest,
+    ::testing::Values(
+        CoverCase{"OpaqueOverTheCanvas",
+                  [](const ScreenPictures& in) { return quad(in.background.get(), 0, 0, kW, kH); },
+                  2},
+        CoverCase{"OpaqueBeyondTheCanvas",
+                  [](const ScreenPictures& in) {
+                      return quad(in.background.get(), -5, -3, kW + 10, kH + 6);
+                  },
+                  2},
+        CoverCase{"ShortOfTheLeftEdge",
+                  [](const ScreenPictures& in) { return quad(in.background.get(), 1, 0, kW, kH); },
+                  7},
+        CoverCase{
+            "ShortOfTheTopEdge",
+            [](const ScreenPictures& in) { return quad(in.background.get(), 0, 0, kW, kH - 0.5f); },
+            7},
+        CoverCase{"NotQuiteOpaque",
+                  [](const ScreenPictures& in) {
+                      return quad(in.background.get(), 0, 0, kW, kH, {255, 255, 255, 254});
+                  },
+                  7},
+        CoverCase{"PictureWithTranslucentRows",
+                  [](const ScreenPictures& in) { return quad(in.hills.get(), 0, 0, kW, kH); }, 7},
+        CoverCase{"Additive",
+                  [](const ScreenPictures& in) {
+                      return quad(in.background.get(), 0, 0, kW, kH, {255, 255, 255, 255},
+                                  BlendMode::Additive);
+                  },
+                  7},
+        CoverCase{"TurnedSoItsBoxCoversTheCanvas",
+                  [](const ScreenPictures& in) {
+                      engine::Quad q = quad(in.background.get(), -20, -20, kW + 40, kH + 40);
+                      q.v[0].x += 8;  // a corner pulled in: the quad is no rectangle
+                      return q;
+                  },
+                  7}),
+    [](const auto& p) { return std::string(p.param.name); });
