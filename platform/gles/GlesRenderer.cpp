@@ -27,7 +27,8 @@ GlesRenderer::GlesRenderer(engine::LogSink* log, Options options)
       surfaces_(std::make_unique<GroupSurfaces>(log)),
       pipeline_(std::make_unique<QuadPipeline>(log)),
       plan_(std::make_unique<FramePlan>()),
-      aheadBytesPerFrame_(options.aheadBytesPerFrame) {
+      aheadBytesPerFrame_(options.aheadBytesPerFrame),
+      roomAheadBytes_(options.roomAheadBytes) {
     plan_->setShortcuts(options.shortcuts);
 }
 
@@ -94,6 +95,7 @@ void GlesRenderer::draw(const engine::DrawList& list, engine::Size design, bool 
     plan_->setPixelScale(static_cast<float>(fbWidth_) / design.width,
                          static_cast<float>(fbHeight_) / design.height);
     plan_->build(list, design, *textures_);
+    makeRoomAhead();
     if (textures_->takeLayoutChanged()) plan_->build(list, design, *textures_);
     // What the frame's own batch prepared and the frame did not place goes.
     for (const engine::Texture* t : framePictures_) textures_->unstage(*t);
@@ -194,10 +196,8 @@ void GlesRenderer::prefetch(const engine::Texture& texture) {
 // whole, and counts so. The first picture of a frame may send more when it
 // grows no page. A picture still decoding is not waited for: a later frame
 // places it, or the frame that first draws it. One whose page would grow by
-// more than the budget allows is left to the frame that first draws it (which
-// places all its new pictures at once, so the page grows once), and its
-// prepared copy goes where the picture can be decoded again, so that pictures
-// a screen holds and never draws keep no memory.
+// more than the budget allows is passed over: the frame may yet make room for
+// it, or leave it to its first draw (makeRoomAhead).
 void GlesRenderer::placeAhead() {
     std::uint64_t budget = aheadBytesPerFrame_;
     bool first = true;
@@ -212,10 +212,9 @@ void GlesRenderer::placeAhead() {
         if (!next.submitted || decodingUnder(t)) break;
         const TextureStore::SendCost cost = textures_->sendCost(*t);
         if (cost.growsPage && cost.bytes > budget) {
-            // Left to its first draw; its prepared copy is not kept that long
-            // unless it is the only one (the picture's file cannot be read again).
-            if (t->canDecodeAgain()) textures_->unstage(*t);
-            ahead_.erase(ahead_.begin() + static_cast<std::ptrdiff_t>(i));
+            // A page made anew this frame may yet make room for it; if not, it
+            // leaves the queue after the frame is planned (makeRoomAhead).
+            ++i;
             continue;
         }
         if (cost.bytes > budget && !first) break;
@@ -226,6 +225,31 @@ void GlesRenderer::placeAhead() {
     }
     // A batch whose every picture is decoded leaves the threads free.
     if (decoding_ && !finishDecodingFirst_ && batchDone()) finishDecoding();
+}
+
+// A page made anew this frame is made large enough for the prefetched
+// pictures still to come (within a budget), in the order placeAhead() takes
+// them, so that placing them grows no page in a later frame. A prepared
+// picture whose page would still grow by more than the frame's budget is left
+// to the frame that first draws it (which places all its new pictures at
+// once, so the page grows once), and its prepared copy goes where the picture
+// can be decoded again, so that pictures a screen holds and never draws keep
+// no memory.
+void GlesRenderer::makeRoomAhead() {
+    if (ahead_.empty()) return;
+    if (roomAheadBytes_ > 0) {
+        coming_.clear();
+        for (const Ahead& a : ahead_) coming_.push_back(a.texture);
+        textures_->makeRoomFor(coming_, roomAheadBytes_);
+    }
+    std::erase_if(ahead_, [this](const Ahead& a) {
+        const engine::Texture* t = a.texture;
+        if (!a.submitted || decodingUnder(t) || textures_->holds(*t)) return false;
+        const TextureStore::SendCost cost = textures_->sendCost(*t);
+        if (!cost.growsPage || cost.bytes <= aheadBytesPerFrame_) return false;
+        if (t->canDecodeAgain()) textures_->unstage(*t);
+        return true;
+    });
 }
 
 // Starts decoding the next prefetched pictures no batch has taken yet, a few

@@ -47,6 +47,11 @@ class GlesRenderer final : public engine::Renderer {
         // first draw, a page grown for one counted whole (a picture larger than
         // this that grows no page goes alone); 0: nothing is prefetched.
         std::uint64_t aheadBytesPerFrame = 2u << 20;
+        // Bytes by which a page made anew anyway (a screen's first pictures
+        // placed, a page packed again) may be made larger still, so that the
+        // prefetched pictures not placed yet (the tools and pop-ups a room
+        // shows later) fit without making it anew again; 0: none.
+        std::uint64_t roomAheadBytes = 4u << 20;
     };
 
     explicit GlesRenderer(engine::LogSink* log = nullptr);
@@ -121,6 +126,7 @@ class GlesRenderer final : public engine::Renderer {
     bool decodingUnder(const engine::Texture* texture) const;
     bool batchDone() const;
     void placeAhead();
+    void makeRoomAhead();
     void decodeAhead();
 
     engine::LogSink* log_;
@@ -147,6 +153,8 @@ class GlesRenderer final : public engine::Renderer {
     };
     std::deque<Ahead> ahead_;  // prefetched, not placed yet, in the order they were made
     std::uint64_t aheadBytesPerFrame_;
+    std::uint64_t roomAheadBytes_;
+    std::vector<const engine::Texture*> coming_;  // reused from frame to frame
     // A batch of pictures decoded ahead holds about this many frames' budget.
     static constexpr std::uint64_t kAheadFramesPerBatch = 3;
 };

@@ -57,12 +57,16 @@ void TextureStore::setMaxTextureSize(int maxTextureSize) {
     pageSize_ = std::min(requestedPageSize_, maxTextureSize_);
 }
 
-void TextureStore::upload(GpuTexture& t) {
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+bool TextureStore::madeAnewAtUpload(const GpuTexture& t) {
     const bool moved = std::any_of(t.pieces.begin(), t.pieces.end(), [](const Piece& p) {
         return p.entry >= 0 && p.onGpu && (p.gpuX != p.x || p.gpuY != p.y);
     });
-    if (t.id == 0 || t.madeWidth != t.width || t.madeHeight != t.height || moved) {
+    return t.id == 0 || t.madeWidth != t.width || t.madeHeight != t.height || moved;
+}
+
+void TextureStore::upload(GpuTexture& t) {
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    if (madeAnewAtUpload(t)) {
         // New, or a page that grew or was packed again: made anew at its size,
         // the pictures already on the old texture copied over on the GPU.
         const GLuint old = t.id;
@@ -499,6 +503,59 @@ TextureStore::SendCost TextureStore::sendCost(const engine::Texture& texture) co
         return {area(width, height), true};
     }
     return {area(w, h), false};  // a new page, made at the box round it
+}
+
+void TextureStore::makeRoomFor(const std::vector<const engine::Texture*>& coming,
+                               std::uint64_t maxBytes) {
+    if (coming.empty()) return;
+    // Each page's packer tried on a copy, in the order placeOnPage() takes them.
+    struct Trial {
+        std::size_t page;
+        SkylinePacker packer;
+        bool madeAnew;
+        int width, height;  // what the page must be for what was tried on it
+    };
+    std::vector<Trial> trials;
+    for (std::size_t i = 0; i < textures_.size(); ++i) {
+        const GpuTexture& t = textures_[i];
+        if (t.packer && t.width > 0)
+            trials.push_back({i, *t.packer, t.pending && madeAnewAtUpload(t), t.width, t.height});
+    }
+    if (std::none_of(trials.begin(), trials.end(), [](const Trial& t) { return t.madeAnew; }))
+        return;
+    const auto rounded = [&](int v) {
+        return std::min((v + kPageStep - 1) / kPageStep * kPageStep, pageSize_);
+    };
+    const auto area = [](int w, int h) {
+        return static_cast<std::uint64_t>(w) * static_cast<std::uint64_t>(h) * 4;
+    };
+    std::uint64_t extra = 0;
+    for (const engine::Texture* picture : coming) {
+        if (!picture->valid() || holds(*picture)) continue;
+        const int w = picture->width() + 2 * border_, h = picture->height() + 2 * border_;
+        if (w > pageSize_ || h > pageSize_) break;  // a texture of its own
+        // A failed insert leaves a packer as it was; nothing is tried after
+        // the first picture that cannot be given room.
+        const auto taken = std::find_if(trials.begin(), trials.end(),
+                                        [&](Trial& trial) { return trial.packer.insert(w, h); });
+        if (taken == trials.end()) break;  // a new page
+        const int width = std::max(taken->width, rounded(taken->packer.extentWidth()));
+        const int height = std::max(taken->height, rounded(taken->packer.extentHeight()));
+        const std::uint64_t more = area(width, height) - area(taken->width, taken->height);
+        if (more > 0 && (!taken->madeAnew || extra + more > maxBytes)) break;
+        extra += more;
+        taken->width = width;
+        taken->height = height;
+    }
+    for (const Trial& trial : trials) {
+        GpuTexture& t = textures_[trial.page];
+        if (trial.width == t.width && trial.height == t.height) continue;
+        t.width = trial.width;
+        t.height = trial.height;
+        for (std::size_t i = 0; i < t.pieces.size(); ++i)
+            if (t.pieces[i].entry >= 0) pointEntryAt(static_cast<int>(trial.page), i);
+        layoutChanged_ = true;
+    }
 }
 
 bool TextureStore::holds(const engine::Texture& texture) const {

@@ -67,6 +67,15 @@ class TextureStore {
         bool growsPage = false;
     };
     SendCost sendCost(const engine::Texture& texture) const;
+    // Pages that the next upload makes anew anyway (new, grown or packed
+    // again) are made large enough for the pictures still to come, in the
+    // order given (the order they will be placed in), while that makes them
+    // larger by at most `maxBytes` in all: placing those later sends only
+    // their rectangles, where a page made anew for each would cost its whole
+    // size each time. Stops at the first picture that would need a page of
+    // its own or grow a page not made anew now. Those pictures are not
+    // placed: room is only left for them.
+    void makeRoomFor(const std::vector<const engine::Texture*>& coming, std::uint64_t maxBytes);
     // While set, resolve() places no new picture: it adds the picture to
     // `pictures` and gives an entry that draws nothing, so a frame planned
     // meanwhile names the pictures it would place (null: placing again).
@@ -174,6 +183,8 @@ class TextureStore {
     Entry makeEntry(const engine::Texture& texture);
     int newPage();
     void growPage(int page);
+    // Whether the next upload makes the texture anew (new, grown or packed again).
+    static bool madeAnewAtUpload(const GpuTexture& t);
     void repack(int page);
     void pointEntryAt(int page, std::size_t piece);
     void upload(GpuTexture& t);

@@ -64,10 +64,12 @@ class EagerTasks final : public engine::TaskRunner {
 class PrefetchTest : public GlTest {
   protected:
     void SetUp() override { openWindow(kW, kH); }
-    std::unique_ptr<gles::GlesRenderer> makeRenderer(std::uint64_t aheadBytes,
-                                                     engine::TaskRunner* tasks) {
+    std::unique_ptr<gles::GlesRenderer> makeRenderer(
+        std::uint64_t aheadBytes, engine::TaskRunner* tasks,
+        std::uint64_t roomAheadBytes = gles::GlesRenderer::Options{}.roomAheadBytes) {
         gles::GlesRenderer::Options options;
         options.aheadBytesPerFrame = aheadBytes;
+        options.roomAheadBytes = roomAheadBytes;
         auto r = std::make_unique<gles::GlesRenderer>(&log, options);
         r->setFramebufferSize(kW, kH);
         r->setTaskRunner(tasks);
@@ -160,6 +162,72 @@ INSTANTIATE_TEST_SUITE_P(
         // Without a task runner each is decoded where it is placed, with the same budget.
         SpreadCase{"NoThreads", {32, 32, 32, 32, 32}, {3, 1, 0}, false}),
     [](const ::testing::TestParamInfo<SpreadCase>& p) { return std::string(p.param.name); });
+
+// A page made anew for a screen's first picture is made large enough for the
+// prefetched pictures it shows later, within a budget, so they are placed
+// ahead and their first draw makes no page anew; past the budget, or with
+// none, a picture is left to its first draw, where the page grows. The first
+// picture, 100 x 100 with its border of 2, takes a page of 128 x 128; each
+// later one (60 x 100, 64 x 104 with its border) goes to the right of the one
+// before: 192 x 128 holds the first of them, 256 x 128 both.
+struct RoomCase {
+    const char* name;
+    std::uint64_t roomAheadBytes;
+    std::uint64_t pageAfterFirstFrame;  // bytes
+};
+
+class RoomAhead : public PrefetchTest, public ::testing::WithParamInterface<RoomCase> {};
+
+TEST_P(RoomAhead, ForPicturesShownLater) {
+    if (IsSkipped()) return;
+    const RoomCase& c = GetParam();
+    // The screen, then the pictures it shows later drawn beside the first.
+    auto pictures = [] {
+        return std::vector<Ref<Texture>>{encoded("first", 100, 100, 1),
+                                         encoded("later1", 60, 100, 2),
+                                         encoded("later2", 60, 100, 3)};
+    };
+    auto lists = [](const std::vector<Ref<Texture>>& p, DrawList& screen, DrawList& shown) {
+        screen.addQuad(quad(p[0].get(), 0, 0, 100, 100));
+        shown = screen;
+        shown.addQuad(quad(p[1].get(), 110, 0, 60, 100));
+        shown.addQuad(quad(p[2].get(), 180, 0, 60, 100));
+    };
+    const std::vector<Ref<Texture>> ahead = pictures();
+    auto renderer = makeRenderer(16 * 1024, &eager, c.roomAheadBytes);
+    for (const auto& p : ahead) renderer->prefetch(*p);
+    DrawList screen, shown;
+    lists(ahead, screen, shown);
+    renderer->render(screen, kDesign);
+    EXPECT_EQ(renderer->textureBytes(), c.pageAfterFirstFrame);
+    for (int frame = 0; frame < 4; ++frame) renderer->render(screen, kDesign);
+    EXPECT_EQ(renderer->aheadCount(), 0u);
+    EXPECT_EQ(renderer->textureBytes(), c.pageAfterFirstFrame) << "nothing placed ahead grew it";
+    renderer->render(shown, kDesign);
+    EXPECT_EQ(renderer->textureBytes(), 256u * 128 * 4);
+    const Image image = renderer->readPixels();
+    EXPECT_TRUE(log.lines.empty());
+    for (const auto& p : ahead) renderer->releaseTexture(*p);
+
+    // The same pixels as pictures never heard of before their first draw.
+    const std::vector<Ref<Texture>> plain = pictures();
+    auto reference = makeRenderer(0, nullptr, 0);
+    DrawList plainScreen, plainShown;
+    lists(plain, plainScreen, plainShown);
+    reference->render(plainShown, kDesign);
+    const ImageDiff diff = compareImages(reference->readPixels(), image, 0);
+    EXPECT_EQ(diff.pixelsOver, 0u) << "largest difference " << diff.maxDifference;
+    EXPECT_NE(pixelAt(image, 200, kH - 1 - 50), (Color4B{0, 0, 0, 255}));
+    for (const auto& p : plain) reference->releaseTexture(*p);
+}
+
+INSTANTIATE_TEST_SUITE_P(Prefetch, RoomAhead,
+                         ::testing::Values(RoomCase{"ForBoth", 1u << 20, 256 * 128 * 4},
+                                           RoomCase{"ForTheFirstOnly", 40 * 1024, 192 * 128 * 4},
+                                           RoomCase{"None", 0, 128 * 128 * 4}),
+                         [](const ::testing::TestParamInfo<RoomCase>& p) {
+                             return std::string(p.param.name);
+                         });
 
 // A frame that draws prefetched pictures, some placed ahead, some decoded and
 // waiting for the budget, some still in the decoding batch, shows the same
