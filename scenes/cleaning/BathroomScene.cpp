@@ -98,6 +98,7 @@ bool BathroomScene::init() {
     pulseForever(pointerHand, 0.9f, 1.1f);
 
     showParitcles();
+    sprayingPicture = Director::current()->textureCache().get(kShowerSpraying);
     nameMembers();
     return true;
 }

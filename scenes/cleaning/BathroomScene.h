@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "engine/render/Texture.h"
 #include "engine/scene/Sprite.h"
 #include "engine/scene/SpriteList.h"
 #include "scenes/cleaning/StrayObjects.h"
@@ -48,6 +49,9 @@ class BathroomScene : public SceneFrame {
     engine::Sprite* webButton = nullptr;
     engine::Sprite* paintButton = nullptr;
     engine::Sprite* water = nullptr;
+    // The shower's look while it sprays, named and held from the set-up on,
+    // so the renderer has it ready before the first spray shows it.
+    engine::Ref<engine::Texture> sprayingPicture;
     engine::Sprite* shower = nullptr;
     engine::Sprite* dirtBrush = nullptr;
     engine::Sprite* spotBrush = nullptr;

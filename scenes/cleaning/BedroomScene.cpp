@@ -79,6 +79,7 @@ bool BedroomScene::init() {
     if (!beginSetUp(Banner::Show)) return false;
     buildLayout();
     showParitcles();
+    sprayingPicture = Director::current()->textureCache().get(kShowerSpraying);
     nameMembers();
     return true;
 }

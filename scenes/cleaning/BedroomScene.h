@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "engine/render/Texture.h"
 #include "engine/scene/Sprite.h"
 #include "engine/scene/SpriteList.h"
 #include "scenes/cleaning/StrayObjects.h"
@@ -56,6 +57,9 @@ class BedroomScene : public SceneFrame {
     engine::Sprite* shower = nullptr;
     engine::Sprite* sprayedCrack = nullptr;
     engine::Sprite* water = nullptr;
+    // The shower's look while it sprays, named and held from the set-up on,
+    // so the renderer has it ready before the first spray shows it.
+    engine::Ref<engine::Texture> sprayingPicture;
     engine::Sprite* pointerHand = nullptr;
     engine::Sprite* heldItemHand = nullptr;
     engine::Sprite* nextButton = nullptr;

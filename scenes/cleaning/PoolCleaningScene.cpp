@@ -134,6 +134,7 @@ bool PoolCleaningScene::init() {
     pointerHand->setRotation(135);
     pulseForever(pointerHand, 0.9f, 1.1f);
 
+    sprayingPicture = Director::current()->textureCache().get(kShowerSpraying);
     createShowerParticle();
     showParitcles();
     nameMembers();

@@ -4,6 +4,7 @@
 
 #include "engine/audio/AudioEngine.h"
 #include "engine/particles/ParticleSystem.h"
+#include "engine/render/Texture.h"
 #include "engine/scene/Sprite.h"
 #include "engine/scene/SpriteList.h"
 #include "scenes/cleaning/ToolTray.h"
@@ -52,6 +53,9 @@ class PoolCleaningScene : public SceneFrame {
     engine::Sprite* webButton = nullptr;
     engine::Sprite* grassButton = nullptr;
     engine::Sprite* water = nullptr;
+    // The shower's look while it sprays, named and held from the set-up on,
+    // so the renderer has it ready before the first spray shows it.
+    engine::Ref<engine::Texture> sprayingPicture;
     engine::Sprite* shower = nullptr;
     engine::Sprite* dirtBrush = nullptr;
     engine::Sprite* spotBrush = nullptr;

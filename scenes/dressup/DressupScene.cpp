@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "engine/core/Format.h"
+#include "engine/runner/Director.h"
 #include "scenes/common/SceneHelpers.h"
 
 using namespace engine;
@@ -57,7 +58,15 @@ bool DressupScene::init() {
     addChild(nextButton, 22);
 
     showParitcles();
+    holdLaterPictures();
     return true;
+}
+
+void DressupScene::holdLaterPictures() {
+    TextureCache& pictures = Director::current()->textureCache();
+    for (const Garment* kind : {&kDress, &kCap, &kShoes})
+        for (int n = 2; n <= kPicturesPerKind; ++n)
+            laterPictures.push_back(pictures.get(formatIndexed(kind->pictureFormat, n)));
 }
 
 bool DressupScene::onTouchBegan(Touch* touch, Event*) {

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <vector>
+
+#include "engine/render/Texture.h"
 #include "engine/scene/Sprite.h"
 #include "scenes/common/SceneFrame.h"
 #include "scenes/common/SceneHelpers.h"
@@ -55,4 +58,8 @@ class DressupScene : public SceneFrame, public ChangingMouth {
     engine::Sprite* wear(const Garment& kind, int number);
     // Counts the change and replaces `worn` with the kind's next picture.
     void wearNext(engine::Sprite*& worn, int& changes, const Garment& kind);
+    // Names (and holds) every kind's other pictures, so that the renderer has
+    // them ready before a press first shows them.
+    void holdLaterPictures();
+    std::vector<engine::Ref<engine::Texture>> laterPictures;
 };
