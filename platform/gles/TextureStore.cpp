@@ -533,19 +533,24 @@ void TextureStore::makeRoomFor(const std::vector<const engine::Texture*>& coming
     for (const engine::Texture* picture : coming) {
         if (!picture->valid() || holds(*picture)) continue;
         const int w = picture->width() + 2 * border_, h = picture->height() + 2 * border_;
-        if (w > pageSize_ || h > pageSize_) break;  // a texture of its own
-        // A failed insert leaves a packer as it was; nothing is tried after
-        // the first picture that cannot be given room.
-        const auto taken = std::find_if(trials.begin(), trials.end(),
-                                        [&](Trial& trial) { return trial.packer.insert(w, h); });
-        if (taken == trials.end()) break;  // a new page
-        const int width = std::max(taken->width, rounded(taken->packer.extentWidth()));
-        const int height = std::max(taken->height, rounded(taken->packer.extentHeight()));
-        const std::uint64_t more = area(width, height) - area(taken->width, taken->height);
-        if (more > 0 && (!taken->madeAnew || extra + more > maxBytes)) break;
-        extra += more;
-        taken->width = width;
-        taken->height = height;
+        if (w > pageSize_ || h > pageSize_) continue;  // a texture of its own
+        // The first page with room takes it, as placeOnPage() does.
+        for (Trial& trial : trials) {
+            SkylinePacker tried = trial.packer;
+            if (!tried.insert(w, h)) continue;
+            const int width = std::max(trial.width, rounded(tried.extentWidth()));
+            const int height = std::max(trial.height, rounded(tried.extentHeight()));
+            const std::uint64_t more = area(width, height) - area(trial.width, trial.height);
+            // Given no room: placed later, it grows its page (the pictures
+            // after it are tried as if it were not there, as it is then left
+            // to its first draw).
+            if (more > 0 && (!trial.madeAnew || extra + more > maxBytes)) break;
+            extra += more;
+            trial.packer = std::move(tried);
+            trial.width = width;
+            trial.height = height;
+            break;
+        }
     }
     for (const Trial& trial : trials) {
         GpuTexture& t = textures_[trial.page];

@@ -72,9 +72,10 @@ class TextureStore {
     // order given (the order they will be placed in), while that makes them
     // larger by at most `maxBytes` in all: placing those later sends only
     // their rectangles, where a page made anew for each would cost its whole
-    // size each time. Stops at the first picture that would need a page of
-    // its own or grow a page not made anew now. Those pictures are not
-    // placed: room is only left for them.
+    // size each time. A picture that would grow a page not made anew now, or
+    // go past `maxBytes`, is given no room (nor is one that needs a texture
+    // or a page of its own). The pictures are not placed: room is only left
+    // for them.
     void makeRoomFor(const std::vector<const engine::Texture*>& coming, std::uint64_t maxBytes);
     // While set, resolve() places no new picture: it adds the picture to
     // `pictures` and gives an entry that draws nothing, so a frame planned

@@ -174,6 +174,8 @@ struct RoomCase {
     const char* name;
     std::uint64_t roomAheadBytes;
     std::uint64_t pageAfterFirstFrame;  // bytes
+    int firstLaterWidth = 60;
+    std::uint64_t pageAfterFirstDraw = 256 * 128 * 4;
 };
 
 class RoomAhead : public PrefetchTest, public ::testing::WithParamInterface<RoomCase> {};
@@ -182,9 +184,9 @@ TEST_P(RoomAhead, ForPicturesShownLater) {
     if (IsSkipped()) return;
     const RoomCase& c = GetParam();
     // The screen, then the pictures it shows later drawn beside the first.
-    auto pictures = [] {
+    auto pictures = [&c] {
         return std::vector<Ref<Texture>>{encoded("first", 100, 100, 1),
-                                         encoded("later1", 60, 100, 2),
+                                         encoded("later1", c.firstLaterWidth, 100, 2),
                                          encoded("later2", 60, 100, 3)};
     };
     auto lists = [](const std::vector<Ref<Texture>>& p, DrawList& screen, DrawList& shown) {
@@ -204,7 +206,7 @@ TEST_P(RoomAhead, ForPicturesShownLater) {
     EXPECT_EQ(renderer->aheadCount(), 0u);
     EXPECT_EQ(renderer->textureBytes(), c.pageAfterFirstFrame) << "nothing placed ahead grew it";
     renderer->render(shown, kDesign);
-    EXPECT_EQ(renderer->textureBytes(), 256u * 128 * 4);
+    EXPECT_EQ(renderer->textureBytes(), c.pageAfterFirstDraw);
     const Image image = renderer->readPixels();
     EXPECT_TRUE(log.lines.empty());
     for (const auto& p : ahead) renderer->releaseTexture(*p);
@@ -221,13 +223,16 @@ TEST_P(RoomAhead, ForPicturesShownLater) {
     for (const auto& p : plain) reference->releaseTexture(*p);
 }
 
-INSTANTIATE_TEST_SUITE_P(Prefetch, RoomAhead,
-                         ::testing::Values(RoomCase{"ForBoth", 1u << 20, 256 * 128 * 4},
-                                           RoomCase{"ForTheFirstOnly", 40 * 1024, 192 * 128 * 4},
-                                           RoomCase{"None", 0, 128 * 128 * 4}),
-                         [](const ::testing::TestParamInfo<RoomCase>& p) {
-                             return std::string(p.param.name);
-                         });
+INSTANTIATE_TEST_SUITE_P(
+    Prefetch, RoomAhead,
+    ::testing::Values(RoomCase{"ForBoth", 1u << 20, 256 * 128 * 4},
+                      RoomCase{"ForTheFirstOnly", 40 * 1024, 192 * 128 * 4},
+                      RoomCase{"None", 0, 128 * 128 * 4},
+                      // The first of them (204 wide with its border) would
+                      // need 384 x 128: it is passed over, and the second
+                      // still gets its room.
+                      RoomCase{"PastOneTooLarge", 40 * 1024, 192 * 128 * 4, 200, 384 * 128 * 4}),
+    [](const ::testing::TestParamInfo<RoomCase>& p) { return std::string(p.param.name); });
 
 // A frame that draws prefetched pictures, some placed ahead, some decoded and
 // waiting for the budget, some still in the decoding batch, shows the same
