@@ -31,7 +31,7 @@ REPO = os.path.dirname(os.path.dirname(HERE))
 
 def build_picture(out: Output, pic: registry.Picture, optimise: bool) -> None:
     doc = pic.make()
-    out.write(pic.path, render_svg(doc.svg(), doc.width, doc.height, optimise, pic.quantise))
+    out.write(pic.path, render_svg(doc.svg(), doc.width, doc.height, optimise, pic.quantise, pic.opaque_over))
 
 
 def build_sheet(out: Output, sh: registry.Sheet, optimise: bool) -> None:

@@ -16,6 +16,7 @@ class Picture:
     path: str
     make: Callable  # () -> svg.Doc
     quantise: bool = False
+    opaque_over: str | None = None  # laid over this colour: no pixel left translucent
 
 
 @dataclass(frozen=True)
@@ -50,11 +51,11 @@ def _claim(table: dict, path: str, entry) -> None:
     table[path] = entry
 
 
-def picture(path: str, quantise: bool = False):
+def picture(path: str, quantise: bool = False, opaque_over: str | None = None):
     """Declare the picture at `path`; the function returns the SVG document."""
 
     def wrap(fn):
-        _claim(PICTURES, path, Picture(path, fn, quantise))
+        _claim(PICTURES, path, Picture(path, fn, quantise, opaque_over))
         return fn
 
     return wrap

@@ -9,11 +9,13 @@ from __future__ import annotations
 
 import os
 import shutil
+import struct
 import subprocess
 import tempfile
 import threading
+import zlib
 
-from . import tools
+from . import pngread, tools
 
 
 def write_if_changed(full: str, data: bytes) -> bool:
@@ -71,8 +73,54 @@ class Output:
         return sorted(out)
 
 
-def render_svg(svg: str, width: int, height: int, optimise: bool = True, quantise: bool = False) -> bytes:
-    """Render SVG text to PNG bytes with no metadata (no time, no software name)."""
+def _chunk(kind: bytes, body: bytes) -> bytes:
+    return struct.pack(">I", len(body)) + kind + body + struct.pack(">I", zlib.crc32(kind + body))
+
+
+def make_opaque(data: bytes, base: str) -> bytes:
+    """The PNG laid over the colour `base` ("#rrggbb"): every pixel opaque.
+
+    A palette picture keeps its palette and every pixel's index, so only the
+    pixels that were not opaque change (each palette entry with transparency
+    becomes its colour over `base`); any other picture is laid over it pixel
+    by pixel and written as RGB.
+    """
+    back = tuple(int(base[i : i + 2], 16) for i in (1, 3, 5))
+
+    def over(rgb, alpha):
+        return bytes(round((c * alpha + b * (255 - alpha)) / 255) for c, b in zip(rgb, back))
+
+    pos, chunks = 8, []
+    while pos < len(data):
+        length, kind = struct.unpack(">I4s", data[pos : pos + 8])
+        chunks.append((kind, data[pos + 8 : pos + 8 + length]))
+        pos += 12 + length
+    ihdr = dict(chunks)[b"IHDR"]
+    if ihdr[9] == 3:  # palette
+        palette, trns = dict(chunks)[b"PLTE"], dict(chunks).get(b"tRNS", b"")
+        opaque = b"".join(
+            over(palette[3 * i : 3 * i + 3], trns[i] if i < len(trns) else 255)
+            for i in range(len(palette) // 3)
+        )
+        body = b"".join(
+            _chunk(kind, opaque if kind == b"PLTE" else chunk) for kind, chunk in chunks if kind != b"tRNS"
+        )
+        return data[:8] + body
+    width, height, rows = pngread.read_rgba(data)
+    raw = b"".join(
+        b"\0" + b"".join(over(row[4 * x : 4 * x + 3], row[4 * x + 3]) for x in range(width)) for row in rows
+    )
+    header = struct.pack(">IIBBBBB", width, height, 8, 2, 0, 0, 0)
+    return data[:8] + _chunk(b"IHDR", header) + _chunk(b"IDAT", zlib.compress(raw, 9)) + _chunk(b"IEND", b"")
+
+
+def render_svg(
+    svg: str, width: int, height: int, optimise: bool = True, quantise: bool = False, opaque_over: str | None = None
+) -> bytes:
+    """Render SVG text to PNG bytes with no metadata (no time, no software name).
+
+    With `opaque_over` the picture is laid over that colour after quantising
+    (make_opaque), so it has no pixel that is not opaque."""
     with tempfile.TemporaryDirectory(prefix="glint-") as tmp:
         src = os.path.join(tmp, "in.svg")
         png = os.path.join(tmp, "out.png")
@@ -95,6 +143,11 @@ def render_svg(svg: str, width: int, height: int, optimise: bool = True, quantis
                 shutil.move(q, png)
             elif done.returncode != 99:
                 raise subprocess.CalledProcessError(done.returncode, done.args)
+        if opaque_over:
+            with open(png, "rb") as f:
+                flat = make_opaque(f.read(), opaque_over)
+            with open(png, "wb") as f:
+                f.write(flat)
         if optimise:
             tools.run(["optipng", "-quiet", "-o2", "-strip", "all", png], check=True)
         else:

@@ -98,7 +98,9 @@ def _stool_and_basket(doc: Doc) -> str:
     )
 
 
-@picture("laundry scene/dry scene/bg.png", quantise=True)
+# Laid over the washing stage, which stays under it: opaque all over, the
+# seams between sky, hills and lawn included.
+@picture("laundry scene/dry scene/bg.png", quantise=True, opaque_over=GRASS[1])
 def background() -> Doc:
     d = Doc(W, H)
     d.add(sky(d, W, sy(GROUND) + 10))
