@@ -51,6 +51,11 @@ void GlesRenderer::createGlObjects() {
     GLint maxTextureSize = 0;
     glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxTextureSize);
     textures_->setMaxTextureSize(maxTextureSize);
+    // The white square that solid quads sample is placed before any picture,
+    // so it goes with the first frame's upload, ahead of every draw: placed
+    // later (by the platform's overlay after the scene) its send would wait
+    // for the frame's draws that read its page.
+    textures_->resolve(nullptr);
     pipeline_->createGlObjects();
 }
 
@@ -71,14 +76,18 @@ void GlesRenderer::setFramebufferSize(int width, int height) {
 
 void GlesRenderer::render(const engine::DrawList& list, engine::Size designSize) {
     stats_ = {};
+    plan_->setMaxExtraTintRuns(FramePlan::kSceneTintRuns);
     draw(list, designSize, true, stats_);
     surfaces_->endFrame();
     stats_.textureBytes = textureBytes();
 }
 
 void GlesRenderer::renderOverlay(const engine::DrawList& list, engine::Size designSize) {
-    engine::RenderStats ignored;
-    draw(list, designSize, false, ignored);
+    overlayStats_ = {};
+    // Its few colours each drawn with the tint as a uniform, as the scene's
+    // are: no other program is needed for them.
+    plan_->setMaxExtraTintRuns(FramePlan::kOverlayTintRuns);
+    draw(list, designSize, false, overlayStats_);
 }
 
 void GlesRenderer::draw(const engine::DrawList& list, engine::Size design, bool clear,

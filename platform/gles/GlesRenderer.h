@@ -72,9 +72,13 @@ class GlesRenderer final : public engine::Renderer {
     // The runner outlives the renderer.
     void setTaskRunner(engine::TaskRunner* tasks) { tasks_ = tasks; }
     // Draws the list over what is on the surface now (platform overlays); these
-    // draws are not counted in lastFrameStats().
+    // draws are not counted in lastFrameStats(), but in lastOverlayStats().
+    // Each of the overlay's colours may be a run of its own (more than a
+    // scene's frame may have), so its solid quads are drawn by the program the
+    // scene's runs of one tint use.
     void renderOverlay(const engine::DrawList& list, engine::Size designSize);
     engine::RenderStats lastFrameStats() const override { return stats_; }
+    engine::RenderStats lastOverlayStats() const { return overlayStats_; }
     void releaseTexture(const engine::Texture& texture) override;
     // Decodes the picture on the task runner's threads from the end of this
     // frame on, and places and sends it in a later frame once decoded, within
@@ -91,7 +95,9 @@ class GlesRenderer final : public engine::Renderer {
 
     // A context is current: makes the shaders and buffers now, which the
     // first frame would make otherwise (call it once the context exists and
-    // before the first scene, so that scene's first frame does not wait).
+    // before the first scene, so that scene's first frame does not wait), and
+    // places the white square solid quads sample on the first atlas page, to
+    // be sent with that frame's pictures.
     void prepareGlObjects();
     // The context is gone: forget every GL object without deleting it.
     void onContextLost();
@@ -129,6 +135,7 @@ class GlesRenderer final : public engine::Renderer {
     std::unique_ptr<QuadPipeline> pipeline_;
     std::unique_ptr<FramePlan> plan_;
     engine::RenderStats stats_;
+    engine::RenderStats overlayStats_;
     int fbWidth_ = 960;
     int fbHeight_ = 640;
     int screenFramebuffer_ = 0;

@@ -10,6 +10,8 @@
 #include "platform/gles/FramePlan.h"
 #include "platform/gles/GlesRenderer.h"
 #include "platform/gles/TextureStore.h"
+#include "platform/sdl/DesktopHost.h"
+#include "platform/sdl/Overlay.h"
 
 using namespace desktop_test;
 using engine::BlendMode;
@@ -999,4 +1001,82 @@ TEST_F(RendererTest, QuadsOffTheCanvasOrOutsideTheirClipAreNotDrawn) {
     EXPECT_EQ(renderer->lastFrameStats().drawCalls, 3u);
     EXPECT_EQ(renderer->lastFrameStats().quads, 5u);
     EXPECT_EQ(renderer->ownTextureCount(), 0u) << "the big picture was never needed";
+}
+
+// ---- the platform's overlay -----------------------------------------------------------------
+
+// The banner strip as the desktop paints it over a frame in a window of the
+// game's size: five colours (the strip, its edge, the badge, the badge's
+// letters, the caption), one after the other, all solid, none a large quad.
+DrawList bannerStrip() {
+    LinesLog hostLog;
+    sdl::DesktopHost host({}, {}, &hostLog);
+    EXPECT_TRUE(host.callStaticVoid("AppActivity", "showAddBanner", "()V"));
+    DrawList list;
+    sdl::OverlayPainter painter(list, {960, 640}, kDesign);
+    host.paint(painter);
+    return list;
+}
+
+// Each colour of the overlay is a run of its own drawn with its tint as a
+// uniform, as a scene's few colours are, past the scene's own limit on such
+// runs; the pixels are those of the plain path (every vertex with its tint).
+// The scene's next frame keeps its limit.
+TEST_F(RendererTest, OverlayColoursAreEachARunOfOneTint) {
+    const DrawList banner = bannerStrip();
+    ASSERT_GT(banner.quads().size(), 5u);
+    // Pictures of their own for each renderer (one hands its pixels over).
+    const auto frame = [&](gles::GlesRenderer& r) {
+        const ScreenPictures pictures(30);
+        DrawList scene;
+        scene.addQuad(quad(pictures.background.get(), 0, 0, kW, kH));
+        r.render(scene, kDesign);
+        r.renderOverlay(banner, kDesign);
+        return r.readPixels();
+    };
+    const Image plain = [&] {
+        gles::GlesRenderer::Options options;
+        options.shortcuts = false;
+        gles::GlesRenderer r(&log, options);
+        r.setFramebufferSize(kW, kH);
+        return frame(r);
+    }();
+    const Image got = frame(*renderer);
+    EXPECT_EQ(renderer->lastFrameStats().drawCalls, 1u) << "the overlay's draws are its own";
+    EXPECT_EQ(renderer->lastOverlayStats().drawCalls, 5u);
+    EXPECT_EQ(renderer->lastOverlayStats().quads, banner.quads().size());
+    EXPECT_EQ(compareImages(plain, got, 0).pixelsOver, 0u) << writeOutput("banner.png", got);
+    // The strip's colour at the bottom edge, the badge's at its left.
+    EXPECT_TRUE(near(at(got, 128, 1), {238, 238, 228, 255}, 0));
+    EXPECT_TRUE(near(at(got, 2, 5), {255, 196, 0, 255}, 0));
+
+    // Five tints in a scene's frame are one run again.
+    const ScreenPictures pictures(30);
+    DrawList tints;
+    for (int i = 0; i < 5; ++i)
+        tints.addQuad(quad(pictures.soft.get(), 8.0f * static_cast<float>(i), 8, 32, 32,
+                           {255, 255, 255, static_cast<std::uint8_t>(100 + i)}));
+    renderer->render(tints, kDesign);
+    EXPECT_EQ(renderer->lastFrameStats().drawCalls, 1u);
+}
+
+// The white square solid quads sample is on the first page before the
+// first frame, so it is sent with that frame's pictures: an overlay of solid
+// quads after a frame that drew none places nothing more (its send would wait
+// for the frame's draws from the page) and grows no page.
+TEST_F(RendererTest, WhiteSquareIsPlacedBeforeTheFirstFrame) {
+    renderer->prepareGlObjects();
+    EXPECT_EQ(renderer->atlasPageCount(), 1u);
+    EXPECT_EQ(renderer->cpuCopyBytes(), 0u) << "the square is no picture's copy";
+    const ScreenPictures pictures(30);
+    DrawList scene;
+    scene.addQuad(quad(pictures.background.get(), 0, 0, kW, kH));
+    scene.addQuad(quad(pictures.soft.get(), 40, 40, 32, 32));
+    renderer->render(scene, kDesign);
+    const std::uint64_t bytes = renderer->textureBytes();
+    renderer->renderOverlay(bannerStrip(), kDesign);
+    EXPECT_EQ(renderer->atlasPageCount(), 1u);
+    EXPECT_EQ(renderer->textureBytes(), bytes);
+    const Image got = renderer->readPixels();
+    EXPECT_TRUE(near(at(got, 128, 1), {238, 238, 228, 255}, 0));
 }
