@@ -27,7 +27,8 @@ GlesRenderer::GlesRenderer(engine::LogSink* log, Options options)
       surfaces_(std::make_unique<GroupSurfaces>(log)),
       pipeline_(std::make_unique<QuadPipeline>(log)),
       plan_(std::make_unique<FramePlan>()),
-      aheadBytesPerFrame_(options.aheadBytesPerFrame) {
+      aheadBytesPerFrame_(options.aheadBytesPerFrame),
+      solidOverlay_(options.solidOverlay) {
     plan_->setShortcuts(options.shortcuts);
 }
 
@@ -51,11 +52,7 @@ void GlesRenderer::createGlObjects() {
     GLint maxTextureSize = 0;
     glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxTextureSize);
     textures_->setMaxTextureSize(maxTextureSize);
-    // The white square that solid quads sample is placed before any picture,
-    // so it goes with the first frame's upload, ahead of every draw: placed
-    // later (by the platform's overlay after the scene) its send would wait
-    // for the frame's draws that read its page.
-    textures_->resolve(nullptr);
+    if (solidOverlay_) textures_->resolve(nullptr);
     pipeline_->createGlObjects();
 }
 

@@ -47,6 +47,12 @@ class GlesRenderer final : public engine::Renderer {
         // first draw, a page grown for one counted whole (a picture larger than
         // this that grows no page goes alone); 0: nothing is prefetched.
         std::uint64_t aheadBytesPerFrame = 2u << 20;
+        // The platform draws solid quads over every frame (renderOverlay: a
+        // banner strip, an ad): the white square they sample is placed with
+        // the GL objects, before any picture, so the first frame sends it
+        // with its pictures instead of the overlay sending it into a page the
+        // frame's draws read (a send that waits for them).
+        bool solidOverlay = false;
     };
 
     explicit GlesRenderer(engine::LogSink* log = nullptr);
@@ -96,8 +102,7 @@ class GlesRenderer final : public engine::Renderer {
     // A context is current: makes the shaders and buffers now, which the
     // first frame would make otherwise (call it once the context exists and
     // before the first scene, so that scene's first frame does not wait), and
-    // places the white square solid quads sample on the first atlas page, to
-    // be sent with that frame's pictures.
+    // with Options::solidOverlay the white square solid quads sample.
     void prepareGlObjects();
     // The context is gone: forget every GL object without deleting it.
     void onContextLost();
@@ -154,6 +159,7 @@ class GlesRenderer final : public engine::Renderer {
     };
     std::deque<Ahead> ahead_;  // prefetched, not placed yet, in the order they were made
     std::uint64_t aheadBytesPerFrame_;
+    bool solidOverlay_;
     // A batch of pictures decoded ahead holds about this many frames' budget.
     static constexpr std::uint64_t kAheadFramesPerBatch = 3;
 };

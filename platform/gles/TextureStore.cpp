@@ -585,8 +585,7 @@ std::size_t TextureStore::ownTextureCount() const {
 std::uint64_t TextureStore::cpuCopyBytes() const {
     std::uint64_t total = 0;
     for (const auto& t : textures_)
-        for (const Piece& p : t.pieces)
-            if (whiteEntry_ < 0 || p.entry != whiteEntry_) total += p.pixels.size();
+        for (const Piece& p : t.pieces) total += p.pixels.size();
     return total;
 }
 

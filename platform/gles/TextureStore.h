@@ -119,8 +119,7 @@ class TextureStore {
     std::size_t atlasPageCount() const;
     std::size_t ownTextureCount() const;
     std::uint64_t bytes() const;
-    // Bytes of the pictures' premultiplied CPU copies held now (sent or not);
-    // the white square's (256 bytes, kept for good) is not one of them.
+    // Bytes of the premultiplied CPU copies held now (sent or not).
     std::uint64_t cpuCopyBytes() const;
 
   private:

@@ -99,7 +99,9 @@ std::unique_ptr<DesktopPlatform> DesktopPlatform::create(const DesktopOptions& o
     // leaves the driver's lifelong allocations traceable to it.
     keepGlDriversLoaded();
 
-    p->renderer_ = std::make_unique<gles::GlesRenderer>(p->log_);
+    gles::GlesRenderer::Options rendering;
+    rendering.solidOverlay = true;  // the banner strip, the simulated ad, the debug figures
+    p->renderer_ = std::make_unique<gles::GlesRenderer>(p->log_, rendering);
     p->renderer_->setTaskRunner(&p->workers_);
     p->renderer_->prepareGlObjects();
 

@@ -1005,17 +1005,33 @@ TEST_F(RendererTest, QuadsOffTheCanvasOrOutsideTheirClipAreNotDrawn) {
 
 // ---- the platform's overlay -----------------------------------------------------------------
 
-// The banner strip as the desktop paints it over a frame in a window of the
-// game's size: five colours (the strip, its edge, the badge, the badge's
-// letters, the caption), one after the other, all solid, none a large quad.
-DrawList bannerStrip() {
+// What the desktop paints over a frame, in a window of the game's size: the
+// banner strip (five colours: the strip, its edge, the badge, the badge's
+// letters, the caption, none of them a large quad) and the simulated ad (an
+// opaque quad over everything, then three colours of text).
+DrawList hostOverlay(bool banner, bool ad) {
     LinesLog hostLog;
-    sdl::DesktopHost host({}, {}, &hostLog);
-    EXPECT_TRUE(host.callStaticVoid("AppActivity", "showAddBanner", "()V"));
+    double now = 0;
+    sdl::DesktopHost::Hooks hooks;
+    hooks.clock = [&now] { return now; };
+    sdl::DesktopHost host({}, hooks, &hostLog);
+    if (banner) {
+        EXPECT_TRUE(host.callStaticVoid("AppActivity", "showAddBanner", "()V"));
+    }
+    if (ad) {
+        host.callStaticVoid("AppActivity", "requestNewInterstitial", "()V");
+        now = 1;  // loaded
+        host.callStaticVoid("AppActivity", "showAdmobInterstitial", "()V");
+        EXPECT_TRUE(host.adOnScreen());
+    }
     DrawList list;
     sdl::OverlayPainter painter(list, {960, 640}, kDesign);
     host.paint(painter);
     return list;
+}
+
+DrawList bannerStrip() {
+    return hostOverlay(true, false);
 }
 
 // Each colour of the overlay is a run of its own drawn with its tint as a
@@ -1023,32 +1039,50 @@ DrawList bannerStrip() {
 // runs; the pixels are those of the plain path (every vertex with its tint).
 // The scene's next frame keeps its limit.
 TEST_F(RendererTest, OverlayColoursAreEachARunOfOneTint) {
-    const DrawList banner = bannerStrip();
-    ASSERT_GT(banner.quads().size(), 5u);
-    // Pictures of their own for each renderer (one hands its pixels over).
-    const auto frame = [&](gles::GlesRenderer& r) {
-        const ScreenPictures pictures(30);
-        DrawList scene;
-        scene.addQuad(quad(pictures.background.get(), 0, 0, kW, kH));
-        r.render(scene, kDesign);
-        r.renderOverlay(banner, kDesign);
-        return r.readPixels();
+    struct Case {
+        const char* name;
+        bool banner, ad;
+        std::uint32_t draws;
     };
-    const Image plain = [&] {
+    const Case cases[] = {
+        {"banner", true, false, 5},
+        {"ad", false, true, 4},  // the opaque quad is drawn without blending: a batch of its own
+        {"banner_under_ad", true, true, 9},
+    };
+    for (const Case& c : cases) {
+        const DrawList overlay = hostOverlay(c.banner, c.ad);
+        // Pictures of their own for each renderer (one hands its pixels over).
+        const auto frame = [&](gles::GlesRenderer& r) {
+            const ScreenPictures pictures(30);
+            DrawList scene;
+            scene.addQuad(quad(pictures.background.get(), 0, 0, kW, kH));
+            r.render(scene, kDesign);
+            r.renderOverlay(overlay, kDesign);
+            return r.readPixels();
+        };
+        const Image plain = [&] {
+            gles::GlesRenderer::Options options;
+            options.shortcuts = false;
+            gles::GlesRenderer r(&log, options);
+            r.setFramebufferSize(kW, kH);
+            return frame(r);
+        }();
         gles::GlesRenderer::Options options;
-        options.shortcuts = false;
-        gles::GlesRenderer r(&log, options);
-        r.setFramebufferSize(kW, kH);
-        return frame(r);
-    }();
-    const Image got = frame(*renderer);
-    EXPECT_EQ(renderer->lastFrameStats().drawCalls, 1u) << "the overlay's draws are its own";
-    EXPECT_EQ(renderer->lastOverlayStats().drawCalls, 5u);
-    EXPECT_EQ(renderer->lastOverlayStats().quads, banner.quads().size());
-    EXPECT_EQ(compareImages(plain, got, 0).pixelsOver, 0u) << writeOutput("banner.png", got);
-    // The strip's colour at the bottom edge, the badge's at its left.
-    EXPECT_TRUE(near(at(got, 128, 1), {238, 238, 228, 255}, 0));
-    EXPECT_TRUE(near(at(got, 2, 5), {255, 196, 0, 255}, 0));
+        options.solidOverlay = true;  // as the desktop draws them
+        makeRenderer(options);
+        const Image got = frame(*renderer);
+        EXPECT_EQ(renderer->lastFrameStats().drawCalls, 1u) << c.name << ": its draws are its own";
+        EXPECT_EQ(renderer->lastOverlayStats().drawCalls, c.draws) << c.name;
+        EXPECT_EQ(renderer->lastOverlayStats().quads, overlay.quads().size()) << c.name;
+        EXPECT_EQ(compareImages(plain, got, 0).pixelsOver, 0u)
+            << c.name << " " << writeOutput(std::string("overlay_") + c.name + ".png", got);
+    }
+    // The banner's colours: the strip's at the bottom edge, the badge's at its left.
+    makeRenderer({});
+    renderer->renderOverlay(bannerStrip(), kDesign);
+    const Image strip = renderer->readPixels();
+    EXPECT_TRUE(near(at(strip, 128, 1), {238, 238, 228, 255}, 0));
+    EXPECT_TRUE(near(at(strip, 2, 5), {255, 196, 0, 255}, 0));
 
     // Five tints in a scene's frame are one run again.
     const ScreenPictures pictures(30);
@@ -1060,14 +1094,19 @@ TEST_F(RendererTest, OverlayColoursAreEachARunOfOneTint) {
     EXPECT_EQ(renderer->lastFrameStats().drawCalls, 1u);
 }
 
-// The white square solid quads sample is on the first page before the
-// first frame, so it is sent with that frame's pictures: an overlay of solid
-// quads after a frame that drew none places nothing more (its send would wait
-// for the frame's draws from the page) and grows no page.
-TEST_F(RendererTest, WhiteSquareIsPlacedBeforeTheFirstFrame) {
+// Where the platform draws solid quads over every frame, the white square
+// they sample is on the first page before the first frame, so it is sent with
+// that frame's pictures: an overlay of solid quads after a frame that drew
+// none places nothing more (its send would wait for the frame's draws from
+// the page) and grows no page. Without, no page is made before a picture.
+TEST_F(RendererTest, WhiteSquareIsPlacedBeforeTheFirstFrameUnderASolidOverlay) {
+    renderer->prepareGlObjects();
+    EXPECT_EQ(renderer->atlasPageCount(), 0u);
+    gles::GlesRenderer::Options options;
+    options.solidOverlay = true;
+    makeRenderer(options);
     renderer->prepareGlObjects();
     EXPECT_EQ(renderer->atlasPageCount(), 1u);
-    EXPECT_EQ(renderer->cpuCopyBytes(), 0u) << "the square is no picture's copy";
     const ScreenPictures pictures(30);
     DrawList scene;
     scene.addQuad(quad(pictures.background.get(), 0, 0, kW, kH));
