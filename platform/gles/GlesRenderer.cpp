@@ -52,7 +52,6 @@ void GlesRenderer::createGlObjects() {
     GLint maxTextureSize = 0;
     glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxTextureSize);
     textures_->setMaxTextureSize(maxTextureSize);
-    if (solidOverlay_) textures_->resolve(nullptr);
     pipeline_->createGlObjects();
 }
 
@@ -100,6 +99,11 @@ void GlesRenderer::draw(const engine::DrawList& list, engine::Size design, bool 
     plan_->setPixelScale(static_cast<float>(fbWidth_) / design.width,
                          static_cast<float>(fbHeight_) / design.height);
     plan_->build(list, design, *textures_);
+    // The white square the overlay's solid quads sample goes on the page with
+    // the frame's pictures, where the overlay would place it, but in the
+    // frame's own upload: sent from the overlay, it would wait for the draws
+    // that read its page.
+    if (clear && solidOverlay_) textures_->resolve(nullptr);
     if (textures_->takeLayoutChanged()) plan_->build(list, design, *textures_);
     // What the frame's own batch prepared and the frame did not place goes.
     for (const engine::Texture* t : framePictures_) textures_->unstage(*t);

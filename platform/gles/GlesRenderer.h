@@ -48,10 +48,10 @@ class GlesRenderer final : public engine::Renderer {
         // this that grows no page goes alone); 0: nothing is prefetched.
         std::uint64_t aheadBytesPerFrame = 2u << 20;
         // The platform draws solid quads over every frame (renderOverlay: a
-        // banner strip, an ad): the white square they sample is placed with
-        // the GL objects, before any picture, so the first frame sends it
-        // with its pictures instead of the overlay sending it into a page the
-        // frame's draws read (a send that waits for them).
+        // banner strip, an ad): the white square they sample is placed by
+        // the first frame, after its pictures, and sent with them, rather
+        // than sent by the overlay into a page the frame's draws read (a
+        // send that waits for those draws).
         bool solidOverlay = false;
     };
 
@@ -101,8 +101,7 @@ class GlesRenderer final : public engine::Renderer {
 
     // A context is current: makes the shaders and buffers now, which the
     // first frame would make otherwise (call it once the context exists and
-    // before the first scene, so that scene's first frame does not wait), and
-    // with Options::solidOverlay the white square solid quads sample.
+    // before the first scene, so that scene's first frame does not wait).
     void prepareGlObjects();
     // The context is gone: forget every GL object without deleting it.
     void onContextLost();

@@ -1095,27 +1095,32 @@ TEST_F(RendererTest, OverlayColoursAreEachARunOfOneTint) {
 }
 
 // Where the platform draws solid quads over every frame, the white square
-// they sample is on the first page before the first frame, so it is sent with
-// that frame's pictures: an overlay of solid quads after a frame that drew
-// none places nothing more (its send would wait for the frame's draws from
-// the page) and grows no page. Without, no page is made before a picture.
-TEST_F(RendererTest, WhiteSquareIsPlacedBeforeTheFirstFrameUnderASolidOverlay) {
-    renderer->prepareGlObjects();
-    EXPECT_EQ(renderer->atlasPageCount(), 0u);
-    gles::GlesRenderer::Options options;
-    options.solidOverlay = true;
-    makeRenderer(options);
-    renderer->prepareGlObjects();
-    EXPECT_EQ(renderer->atlasPageCount(), 1u);
-    const ScreenPictures pictures(30);
-    DrawList scene;
-    scene.addQuad(quad(pictures.background.get(), 0, 0, kW, kH));
-    scene.addQuad(quad(pictures.soft.get(), 40, 40, 32, 32));
-    renderer->render(scene, kDesign);
-    const std::uint64_t bytes = renderer->textureBytes();
-    renderer->renderOverlay(bannerStrip(), kDesign);
-    EXPECT_EQ(renderer->atlasPageCount(), 1u);
-    EXPECT_EQ(renderer->textureBytes(), bytes);
-    const Image got = renderer->readPixels();
-    EXPECT_TRUE(near(at(got, 128, 1), {238, 238, 228, 255}, 0));
+// they sample is placed by the frame before them and sent with its pictures
+// (it keeps its copy, 4 x 4 with a border of 2): the overlay that follows
+// places and sends nothing (its send would wait for the frame's draws from
+// the page), and the pixels are right. Without, a frame of pictures alone
+// places no square.
+TEST_F(RendererTest, WhiteSquareIsSentWithTheFrameUnderASolidOverlay) {
+    constexpr std::uint64_t kSquare = 8 * 8 * 4;
+    // Pictures made from pixels in memory keep their copies too (with borders of 2).
+    constexpr std::uint64_t kPictures = (kW + 4) * (kH + 4) * 4 + 36 * 36 * 4;
+    for (const bool solidOverlay : {false, true}) {
+        gles::GlesRenderer::Options options;
+        options.solidOverlay = solidOverlay;
+        makeRenderer(options);
+        const ScreenPictures pictures(30);
+        DrawList scene;
+        scene.addQuad(quad(pictures.background.get(), 0, 0, kW, kH));
+        scene.addQuad(quad(pictures.soft.get(), 40, 40, 32, 32));
+        renderer->render(scene, kDesign);
+        EXPECT_EQ(renderer->cpuCopyBytes(), kPictures + (solidOverlay ? kSquare : 0u))
+            << solidOverlay;
+        if (!solidOverlay) continue;
+        const std::uint64_t bytes = renderer->textureBytes();
+        renderer->renderOverlay(bannerStrip(), kDesign);
+        EXPECT_EQ(renderer->cpuCopyBytes(), kPictures + kSquare);
+        EXPECT_EQ(renderer->atlasPageCount(), 1u);
+        EXPECT_EQ(renderer->textureBytes(), bytes);
+        EXPECT_TRUE(near(at(renderer->readPixels(), 128, 1), {238, 238, 228, 255}, 0));
+    }
 }
