@@ -84,7 +84,9 @@ std::unique_ptr<DesktopPlatform> DesktopPlatform::create(const DesktopOptions& o
                 "\" (pictures and sounds will be missing)");
     p->assets_ = std::make_unique<engine::DirectoryAssets>(assetRoot);
     // Audio first: where there is no device, stopping SDL's audio again runs
-    // on a thread of its own while the window and the first frame are made.
+    // on a thread of its own while the window and the first frame are made;
+    // where there is one, the mixer's library loads on a thread of its own
+    // meanwhile, and the mixer opens once the first frame is shown.
     p->audio_ = std::make_unique<SdlMixerAudio>(p->assets_.get(), p->log_);
 
     WindowError why = WindowError::None;
@@ -357,6 +359,9 @@ void DesktopPlatform::drawFrame(double dt, double advance) {
     ++framesRun_;
     overlay_.frameFinished(clock(), realSeconds() - start);
     frameClockStart_ = realSeconds();
+    // The first frame is on the screen: the mixer opens and plays what the
+    // game asked for so far (later calls do nothing).
+    audio_->finishStart();
 }
 
 void DesktopPlatform::setFrameTimes(std::ostream* out) {
