@@ -129,9 +129,9 @@ SdlMixerAudio::~SdlMixerAudio() {
     if (open_) mix_->Mix_CloseAudio();
     if (closer_.joinable()) closer_.join();
     if (mix_) mix_->Mix_Quit();
-    if (audioStarted_)
-        SDL_QuitSubSystem(SDL_INIT_AUDIO);  // the driver may be gone already: then only the counts
-    mix_.reset();                           // last: nothing of the mixer's is left
+    // The driver may be gone already: then only the counts.
+    if (audioStarted_) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    mix_.reset();  // last, once nothing made with the mixer is left
 }
 
 bool SdlMixerAudio::mixerLoaded() const {

@@ -7,8 +7,13 @@
 namespace sdl {
 
 std::unique_ptr<MixerLibrary> MixerLibrary::load(const std::string& path, std::string* error) {
-    // Lazy binding: only the functions called are bound, as when linked.
-    void* handle = ::dlopen(path.c_str(), RTLD_LAZY | RTLD_LOCAL);
+    // Lazy binding: only the functions called are bound, as when linked. Once
+    // loaded, it stays for the process's life (RTLD_NODELETE), as a linked
+    // library would: its chain was not made to be unloaded (the OpenMP
+    // run-time's start-up allocations, held only by its own globals, would
+    // become leaks, and a library that had started a thread of its own would
+    // be unmapped under it). The process's end lets go of it.
+    void* handle = ::dlopen(path.c_str(), RTLD_LAZY | RTLD_LOCAL | RTLD_NODELETE);
     if (!handle) {
         const char* why = ::dlerror();
         if (error) *error = why ? why : "not found";

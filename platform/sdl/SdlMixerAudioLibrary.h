@@ -43,7 +43,7 @@ class MixerLibrary {
     // lacks one; `error` then says which (one line). Safe to call on any
     // thread: it runs the libraries' constructors and calls nothing in SDL.
     static std::unique_ptr<MixerLibrary> load(const std::string& path, std::string* error);
-    // Unloads it: nothing made by it may be used afterwards.
+    // Gives the handle back; the library itself stays loaded (see load()).
     ~MixerLibrary();
     MixerLibrary(const MixerLibrary&) = delete;
     MixerLibrary& operator=(const MixerLibrary&) = delete;

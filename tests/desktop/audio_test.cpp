@@ -1,7 +1,6 @@
 // SDL2_mixer audio on SDL's dummy driver (a real mixer with no speakers), with
 // no device at all, and with no mixer library to load.
 #include <SDL2/SDL.h>
-#include <dlfcn.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -50,12 +49,8 @@ void addTones(MemoryAssets& assets) {
     assets.add("music/theme.wav", toneWav(10.0));
 }
 
-// Whether the process has the mixer's run-time library loaded (by anyone).
-bool mixerInProcess() {
-    void* handle = ::dlopen(MixerLibrary::kDefaultPath, RTLD_LAZY | RTLD_NOLOAD);
-    if (handle) ::dlclose(handle);
-    return handle != nullptr;
-}
+// A mixer library that is not there: where the engine tried to load it, it would say so.
+constexpr const char* kNoSuchLibrary = "/nonexistent-folder/libSDL2_mixer-2.0.so.0";
 
 class AudioTest : public ::testing::Test {
   protected:
@@ -136,17 +131,15 @@ class AudioWithoutDevice : public ::testing::TestWithParam<NoDeviceCase> {};
 
 TEST_P(AudioWithoutDevice, FallsBackToSilenceWithOneLogLine) {
     const NoDeviceCase& c = GetParam();
-    ASSERT_FALSE(mixerInProcess()) << "an earlier test left the mixer loaded";
     MemoryAssets assets;
     LinesLog log;
     {
         const ScopedEnv driver("SDL_AUDIODRIVER", c.driver);
         const ScopedEnv diskFile("SDL_DISKAUDIOFILE", c.diskFile);
-        SdlMixerAudio audio(&assets, &log);
+        SdlMixerAudio audio(&assets, &log, SdlMixerAudio::Options{kNoSuchLibrary});
         audio.finishStart();
         EXPECT_FALSE(audio.deviceOpen());
         EXPECT_FALSE(audio.mixerLoaded());
-        EXPECT_FALSE(mixerInProcess()) << "with no device the mixer is never loaded";
         EXPECT_NE(audio.playEffect("sounds/a.wav"), audio.playEffect("sounds/a.wav"));
         audio.playBackgroundMusic("music/theme.mp3", true);
         EXPECT_TRUE(audio.isBackgroundMusicPlaying()) << "silent music still counts as playing";
@@ -159,6 +152,8 @@ TEST_P(AudioWithoutDevice, FallsBackToSilenceWithOneLogLine) {
     // Missing files are still worth one line each, even in silence.
     EXPECT_EQ(log.count("sound not found: \"sounds/a.wav\""), 1u);
     EXPECT_EQ(log.count("music not found: \"music/theme.mp3\""), 1u);
+    EXPECT_EQ(log.count("sound mixer"), 0u) << "with no device the mixer is not even looked for";
+    EXPECT_EQ(log.lines.size(), 3u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Audio, AudioWithoutDevice,
@@ -207,8 +202,7 @@ TEST_P(AudioWithoutMixer, SaysSoOnceAndPlaysAsSilence) {
 
 INSTANTIATE_TEST_SUITE_P(
     Audio, AudioWithoutMixer,
-    ::testing::Values(NoMixerCase{"LibraryMissing", "/nonexistent-folder/libSDL2_mixer-2.0.so.0",
-                                  "/nonexistent-folder/libSDL2_mixer-2.0.so.0"},
+    ::testing::Values(NoMixerCase{"LibraryMissing", kNoSuchLibrary, kNoSuchLibrary},
                       // SDL itself: a library that loads but has no mixer in it.
                       NoMixerCase{"FunctionMissing", "libSDL2-2.0.so.0",
                                   "\"libSDL2-2.0.so.0\" has no Mix_Init"}),
