@@ -18,6 +18,7 @@ constexpr int kFrequency = 44100;
 constexpr SDL_AudioFormat kFormat = AUDIO_S16SYS;
 constexpr int kChannels = 2;
 constexpr int kChunkSize = 1024;
+constexpr int kProbeSamples = 64;
 }  // namespace
 
 void SdlMixerAudio::ChunkFree::operator()(Mix_Chunk* c) const {
@@ -68,13 +69,14 @@ bool SdlMixerAudio::deviceOpens() {
     // SDL's audio starting says nothing of a device (ALSA starts with no
     // card), and a list of devices may be empty where the default one opens:
     // opening it is the one sure answer. It stays open, paused, until the
-    // mixer opens its own, so closing it (which waits out a buffer's time on
-    // SDL's audio thread) is not paid here.
+    // mixer opens its own. Closing it waits for SDL's audio thread to finish
+    // the buffers under way (two or three of them), so it asks for a short
+    // buffer: 64 samples close in about 2 ms, the mixer's 1,024 in 45-70.
     SDL_AudioSpec want{};
     want.freq = kFrequency;
     want.format = kFormat;
     want.channels = static_cast<Uint8>(kChannels);
-    want.samples = static_cast<Uint16>(kChunkSize);
+    want.samples = static_cast<Uint16>(kProbeSamples);
     SDL_AudioSpec have{};
     probe_ =
         SDL_OpenAudioDevice(nullptr, 0, &want, &have,
