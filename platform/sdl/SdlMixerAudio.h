@@ -30,14 +30,14 @@ class MixerLibrary;
 //
 // Starting takes two steps. The constructor starts SDL's audio and checks
 // that a device opens; only then is the mixer's library loaded, on a thread
-// of its own (see MixerLibrary), while the caller goes on (the window is made
-// meanwhile). finishStart(), on the thread that made the engine, opens the
-// mixer and plays what was asked for until then: effects in the order asked
-// (less those stopped since), and the music last asked for unless stopped.
-// With no audio device, or no mixer library, everything plays as silence after
-// one log line (with no device, SDL's audio subsystem is stopped at once on a
-// thread of its own, and the mixer is never loaded); a missing or damaged sound
-// file is logged once and plays as silence.
+// of its own (see MixerLibrary), while the caller goes on (the desktop makes
+// its renderer and first frame meanwhile). finishStart(), on the thread that
+// made the engine, opens the mixer and plays what was asked for until then:
+// effects in the order asked (less those stopped since), and the music last
+// asked for unless stopped. With no audio device, or no mixer library,
+// everything plays as silence after one log line (with no device, SDL's audio
+// subsystem is stopped at once on a thread of its own, and the mixer is never
+// loaded); a missing or damaged sound file is logged once and plays as silence.
 class SdlMixerAudio final : public engine::AudioEngine {
   public:
     struct Options {
