@@ -52,6 +52,12 @@ class GlesRenderer final : public engine::Renderer {
         // prefetched pictures not placed yet (the tools and pop-ups a room
         // shows later) fit without making it anew again; 0: none.
         std::uint64_t roomAheadBytes = 4u << 20;
+        // The platform draws solid quads over every frame (renderOverlay: a
+        // banner strip, an ad): the white square they sample is placed by
+        // the first frame, after its pictures, and sent with them, rather
+        // than sent by the overlay into a page the frame's draws read (a
+        // send that waits for those draws).
+        bool solidOverlay = false;
     };
 
     explicit GlesRenderer(engine::LogSink* log = nullptr);
@@ -77,9 +83,13 @@ class GlesRenderer final : public engine::Renderer {
     // The runner outlives the renderer.
     void setTaskRunner(engine::TaskRunner* tasks) { tasks_ = tasks; }
     // Draws the list over what is on the surface now (platform overlays); these
-    // draws are not counted in lastFrameStats().
+    // draws are not counted in lastFrameStats(), but in lastOverlayStats().
+    // Each of the overlay's colours may be a run of its own (more than a
+    // scene's frame may have), so its solid quads are drawn by the program the
+    // scene's runs of one tint use.
     void renderOverlay(const engine::DrawList& list, engine::Size designSize);
     engine::RenderStats lastFrameStats() const override { return stats_; }
+    engine::RenderStats lastOverlayStats() const { return overlayStats_; }
     void releaseTexture(const engine::Texture& texture) override;
     // Decodes the picture on the task runner's threads from the end of this
     // frame on, and places and sends it in a later frame once decoded, within
@@ -135,6 +145,7 @@ class GlesRenderer final : public engine::Renderer {
     std::unique_ptr<QuadPipeline> pipeline_;
     std::unique_ptr<FramePlan> plan_;
     engine::RenderStats stats_;
+    engine::RenderStats overlayStats_;
     int fbWidth_ = 960;
     int fbHeight_ = 640;
     int screenFramebuffer_ = 0;
@@ -155,6 +166,7 @@ class GlesRenderer final : public engine::Renderer {
     std::uint64_t aheadBytesPerFrame_;
     std::uint64_t roomAheadBytes_;
     std::vector<const engine::Texture*> coming_;  // reused from frame to frame
+    bool solidOverlay_;
     // A batch of pictures decoded ahead holds about this many frames' budget.
     static constexpr std::uint64_t kAheadFramesPerBatch = 3;
 };
