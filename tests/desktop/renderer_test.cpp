@@ -1127,7 +1127,8 @@ TEST_F(RendererTest, OverlayColoursAreEachARunOfOneTint) {
     const Case cases[] = {
         {"banner", true, false, 5},
         {"ad", false, true, 4},  // the opaque quad is drawn without blending: a batch of its own
-        {"banner_under_ad", true, true, 9},
+        // The ad covers the canvas opaquely: the banner under it is left out.
+        {"banner_under_ad", true, true, 4},
     };
     for (const Case& c : cases) {
         const DrawList overlay = hostOverlay(c.banner, c.ad);
@@ -1153,7 +1154,8 @@ TEST_F(RendererTest, OverlayColoursAreEachARunOfOneTint) {
         const Image got = frame(*renderer);
         EXPECT_EQ(renderer->lastFrameStats().drawCalls, 1u) << c.name << ": its draws are its own";
         EXPECT_EQ(renderer->lastOverlayStats().drawCalls, c.draws) << c.name;
-        EXPECT_EQ(renderer->lastOverlayStats().quads, overlay.quads().size()) << c.name;
+        const std::size_t shown = hostOverlay(c.banner && !c.ad, c.ad).quads().size();
+        EXPECT_EQ(renderer->lastOverlayStats().quads, shown) << c.name;
         EXPECT_EQ(compareImages(plain, got, 0).pixelsOver, 0u)
             << c.name << " " << writeOutput(std::string("overlay_") + c.name + ".png", got);
     }
