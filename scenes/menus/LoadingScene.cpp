@@ -1,5 +1,7 @@
 #include "scenes/menus/LoadingScene.h"
 
+#include <string>
+
 #include "engine/core/Format.h"
 #include "engine/runner/Director.h"
 #include "engine/runner/Transition.h"
@@ -45,7 +47,17 @@ bool LoadingScene::init() {
     totalTime = 12;
     currentTime = totalTime;
     schedule([this](float dt) { changeTime(dt); }, step, "countdown");
+    holdNextPictures();
     return true;
+}
+
+// Each picture is read and checked now and handed to the renderer, which
+// decodes and sends it during the frames this screen is shown, so that the
+// next screen's first frames only draw.
+void LoadingScene::holdNextPictures() {
+    TextureCache& pictures = Director::current()->textureCache();
+    for (const std::string& name : routes::picturesOf(routes::afterLoading(sceneNum)).all())
+        nextPictures.push_back(pictures.get(name));
 }
 
 void LoadingScene::changeTime(float) {
@@ -70,6 +82,9 @@ void LoadingScene::changeTime(float) {
 void LoadingScene::goToNextScene() {
     // The route table's loading column: 1 reception, 2 bathroom, 3 title.
     Scene* next = routes::createScene(routes::afterLoading(sceneNum));
+    // The next screen holds the pictures it made; the rest (the looks its
+    // random picks passed over) go at the scene change.
+    nextPictures.clear();
     if (!next) return;  // only the table's numbers are ever set
     Director::current()->replaceScene(TransitionCrossFade::create(0.5f, next));
 }

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <string>
+#include <vector>
+
+// The pictures a screen makes while it is set up, by path, and those its set-up
+// names ahead for its later stages: what the loading screen makes and holds
+// for the screen it opens, so that they are read and decoded before the
+// screen is built. Each screen's list lives beside the screen
+// (scenes/<folder>/<Screen>Pictures.cpp) and is checked against what the
+// screen really makes by tests/game/scene_pictures_test.cpp.
+class PictureList {
+  public:
+    PictureList& add(std::string name);
+    // `pattern` ("bathroom/waste/%d.png") numbered 1 to `count`.
+    PictureList& numbered(const char* pattern, int count);
+    // One of `names`, which the set-up picks at random.
+    PictureList& oneOf(std::vector<std::string> names);
+    // One of `pattern` numbered 1 to `count`, picked at random.
+    PictureList& oneOfNumbered(const char* pattern, int count);
+    // The picture of the sparkle effect (`SceneFrame::showParitcles`): one of
+    // its five looks.
+    PictureList& sparkles();
+
+    // The pictures every set-up makes, in the order they were added.
+    const std::vector<std::string>& always() const { return always_; }
+    // The groups of which each set-up makes one.
+    const std::vector<std::vector<std::string>>& groups() const { return groups_; }
+    // Every name: always(), then each group's.
+    std::vector<std::string> all() const;
+
+  private:
+    std::vector<std::string> always_;
+    std::vector<std::vector<std::string>> groups_;
+};
+
+// The screens' lists (the route table's `pictures` column).
+namespace scenepictures {
+PictureList title();
+PictureList selection();
+PictureList loading();
+PictureList dressup();
+PictureList reception();
+PictureList bedroom();
+PictureList laundry();
+PictureList bathroom();
+PictureList poolArea();
+}  // namespace scenepictures
