@@ -194,10 +194,9 @@ void GlesRenderer::prefetch(const engine::Texture& texture) {
 // whole, and counts so. The first picture of a frame may send more when it
 // grows no page. A picture still decoding is not waited for: a later frame
 // places it, or the frame that first draws it. One whose page would grow by
-// more than the budget allows is left to the frame that first draws it (which
-// places all its new pictures at once, so the page grows once), and its
-// prepared copy goes where the picture can be decoded again, so that pictures
-// a screen holds and never draws keep no memory.
+// more than the budget allows waits, prepared, for the frame that first draws
+// it (which places all its new pictures at once, so the page grows once, and
+// decodes none of these again); the pictures after it go on being placed.
 void GlesRenderer::placeAhead() {
     std::uint64_t budget = aheadBytesPerFrame_;
     bool first = true;
@@ -212,10 +211,7 @@ void GlesRenderer::placeAhead() {
         if (!next.submitted || decodingUnder(t)) break;
         const TextureStore::SendCost cost = textures_->sendCost(*t);
         if (cost.growsPage && cost.bytes > budget) {
-            // Left to its first draw; its prepared copy is not kept that long
-            // unless it is the only one (the picture's file cannot be read again).
-            if (t->canDecodeAgain()) textures_->unstage(*t);
-            ahead_.erase(ahead_.begin() + static_cast<std::ptrdiff_t>(i));
+            ++i;
             continue;
         }
         if (cost.bytes > budget && !first) break;

@@ -90,7 +90,7 @@ class PrefetchTest : public GlTest {
 // Each picture is sent with its border of 2 pixels: a 32 x 32 one is 36 x 36
 // x 4 = 5,184 bytes, a 64 x 64 one 18,496; the budget is 12 KiB. The page has
 // room for them beside the two pictures already drawn; a 250 x 250 one would
-// make the page grow (made anew and copied over), so it is left to its first draw.
+// make the page grow (made anew and copied over), so it waits for its first draw.
 struct SpreadCase {
     const char* name;
     std::vector<int> sides;         // the prefetched pictures, in the order they were made
@@ -152,11 +152,11 @@ INSTANTIATE_TEST_SUITE_P(
         // A picture larger than the budget goes alone.
         SpreadCase{"LargeFirst", {64, 32, 32, 32}, {4, 3, 1, 0}, true},
         SpreadCase{"LargeInTheMiddle", {32, 64, 32}, {3, 2, 1, 0}, true},
-        // The one that would grow the page leaves the queue for its first draw;
-        // those after it are placed (decoded from the second frame's end on:
-        // the first batch stops after the large one).
-        SpreadCase{"GrowsThePage", {32, 250, 32, 32}, {4, 2, 0, 0}, true},
-        SpreadCase{"GrowsThePageFilesReadAgain", {32, 250, 32, 32}, {4, 2, 0, 0}, true, true},
+        // The one that would grow the page waits, prepared, for its first
+        // draw; those after it are placed (decoded from the second frame's end
+        // on: the first batch stops after the large one).
+        SpreadCase{"GrowsThePage", {32, 250, 32, 32}, {4, 3, 1, 1}, true},
+        SpreadCase{"GrowsThePageFilesReadAgain", {32, 250, 32, 32}, {4, 3, 1, 1}, true, true},
         // Without a task runner each is decoded where it is placed, with the same budget.
         SpreadCase{"NoThreads", {32, 32, 32, 32, 32}, {3, 1, 0}, false}),
     [](const ::testing::TestParamInfo<SpreadCase>& p) { return std::string(p.param.name); });
