@@ -27,7 +27,8 @@ GlesRenderer::GlesRenderer(engine::LogSink* log, Options options)
       surfaces_(std::make_unique<GroupSurfaces>(log)),
       pipeline_(std::make_unique<QuadPipeline>(log)),
       plan_(std::make_unique<FramePlan>()),
-      aheadBytesPerFrame_(options.aheadBytesPerFrame) {
+      aheadBytesPerFrame_(options.aheadBytesPerFrame),
+      aheadWaitingBytes_(options.aheadWaitingBytes) {
     plan_->setShortcuts(options.shortcuts);
 }
 
@@ -196,9 +197,14 @@ void GlesRenderer::prefetch(const engine::Texture& texture) {
 // places it, or the frame that first draws it. One whose page would grow by
 // more than the budget allows waits, prepared, for the frame that first draws
 // it (which places all its new pictures at once, so the page grows once, and
-// decodes none of these again); the pictures after it go on being placed.
+// decodes none of these again), as long as the copies waiting so stay within
+// Options::aheadWaitingBytes, oldest first; the pictures after it go on being
+// placed. One past that limit is left to its first draw, and its prepared
+// copy goes where the picture can be decoded again, so that pictures a screen
+// holds and never draws keep little memory.
 void GlesRenderer::placeAhead() {
     std::uint64_t budget = aheadBytesPerFrame_;
+    std::uint64_t waiting = 0;
     bool first = true;
     for (std::size_t i = 0; i < ahead_.size() && budget > 0;) {
         const Ahead next = ahead_[i];
@@ -211,7 +217,17 @@ void GlesRenderer::placeAhead() {
         if (!next.submitted || decodingUnder(t)) break;
         const TextureStore::SendCost cost = textures_->sendCost(*t);
         if (cost.growsPage && cost.bytes > budget) {
-            ++i;
+            const std::uint64_t bytes = static_cast<std::uint64_t>(t->width()) *
+                                        static_cast<std::uint64_t>(t->height()) * 4;
+            if (waiting + bytes <= aheadWaitingBytes_) {
+                waiting += bytes;
+                ++i;
+                continue;
+            }
+            // Its prepared copy is not kept that long unless it is the only
+            // one (the picture's file cannot be read again).
+            if (t->canDecodeAgain()) textures_->unstage(*t);
+            ahead_.erase(ahead_.begin() + static_cast<std::ptrdiff_t>(i));
             continue;
         }
         if (cost.bytes > budget && !first) break;

@@ -47,6 +47,11 @@ class GlesRenderer final : public engine::Renderer {
         // first draw, a page grown for one counted whole (a picture larger than
         // this that grows no page goes alone); 0: nothing is prefetched.
         std::uint64_t aheadBytesPerFrame = 2u << 20;
+        // Prepared copies kept, in bytes, of prefetched pictures that wait for
+        // their first draw because their page would grow by more than a frame's
+        // budget (a screen shown while the next one's pictures get ready); the
+        // ones past this are dropped and prepared again at their first draw.
+        std::uint64_t aheadWaitingBytes = 8u << 20;
     };
 
     explicit GlesRenderer(engine::LogSink* log = nullptr);
@@ -147,6 +152,7 @@ class GlesRenderer final : public engine::Renderer {
     };
     std::deque<Ahead> ahead_;  // prefetched, not placed yet, in the order they were made
     std::uint64_t aheadBytesPerFrame_;
+    std::uint64_t aheadWaitingBytes_;
     // A batch of pictures decoded ahead holds about this many frames' budget.
     static constexpr std::uint64_t kAheadFramesPerBatch = 3;
 };

@@ -65,9 +65,11 @@ class PrefetchTest : public GlTest {
   protected:
     void SetUp() override { openWindow(kW, kH); }
     std::unique_ptr<gles::GlesRenderer> makeRenderer(std::uint64_t aheadBytes,
-                                                     engine::TaskRunner* tasks) {
+                                                     engine::TaskRunner* tasks,
+                                                     std::uint64_t waitingBytes = 8u << 20) {
         gles::GlesRenderer::Options options;
         options.aheadBytesPerFrame = aheadBytes;
+        options.aheadWaitingBytes = waitingBytes;
         auto r = std::make_unique<gles::GlesRenderer>(&log, options);
         r->setFramebufferSize(kW, kH);
         r->setTaskRunner(tasks);
@@ -97,6 +99,8 @@ struct SpreadCase {
     std::vector<std::size_t> left;  // pictures not yet placed after each frame
     bool withThreads;               // decoded by a task runner after the frame they were made in
     bool readAgain = false;         // the pictures' files can be read again
+    // Prepared copies kept for pictures waiting for their first draw.
+    std::uint64_t waitingBytes = 8u << 20;
 };
 
 class PrefetchSpread : public PrefetchTest, public ::testing::WithParamInterface<SpreadCase> {};
@@ -104,7 +108,7 @@ class PrefetchSpread : public PrefetchTest, public ::testing::WithParamInterface
 TEST_P(PrefetchSpread, TheBudgetSpreadsThePicturesOverFrames) {
     if (IsSkipped()) return;
     const SpreadCase& c = GetParam();
-    auto renderer = makeRenderer(12 * 1024, c.withThreads ? &eager : nullptr);
+    auto renderer = makeRenderer(12 * 1024, c.withThreads ? &eager : nullptr, c.waitingBytes);
     // A tall and a wide picture along two edges leave a page of 224 x 224 with
     // 204 x 204 free.
     const Ref<Texture> tall = encoded("tall", 16, 196, 1), wide = encoded("wide", 196, 16, 3);
@@ -157,6 +161,17 @@ INSTANTIATE_TEST_SUITE_P(
         // on: the first batch stops after the large one).
         SpreadCase{"GrowsThePage", {32, 250, 32, 32}, {4, 3, 1, 1}, true},
         SpreadCase{"GrowsThePageFilesReadAgain", {32, 250, 32, 32}, {4, 3, 1, 1}, true, true},
+        // Past the copies kept waiting (250 x 250 x 4 bytes is more) it leaves
+        // the queue for its first draw, its prepared copy dropped where the
+        // file can be read again.
+        SpreadCase{
+            "GrowsThePageNoRoomToWait", {32, 250, 32, 32}, {4, 2, 0, 0}, true, false, 200000},
+        SpreadCase{"GrowsThePageNoRoomToWaitFilesReadAgain",
+                   {32, 250, 32, 32},
+                   {4, 2, 0, 0},
+                   true,
+                   true,
+                   200000},
         // Without a task runner each is decoded where it is placed, with the same budget.
         SpreadCase{"NoThreads", {32, 32, 32, 32, 32}, {3, 1, 0}, false}),
     [](const ::testing::TestParamInfo<SpreadCase>& p) { return std::string(p.param.name); });
