@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "engine/core/Format.h"
+#include "engine/runner/Director.h"
 
 namespace {
 
@@ -44,4 +45,11 @@ std::vector<std::string> PictureList::all() const {
     std::vector<std::string> names = always_;
     for (const auto& group : groups_) names.insert(names.end(), group.begin(), group.end());
     return names;
+}
+
+std::vector<engine::Ref<engine::Texture>> makePictures(const PictureList& list) {
+    engine::TextureCache& cache = engine::Director::current()->textureCache();
+    std::vector<engine::Ref<engine::Texture>> held;
+    for (const std::string& name : list.always()) held.push_back(cache.get(name));
+    return held;
 }

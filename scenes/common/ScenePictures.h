@@ -3,6 +3,9 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Object.h"
+#include "engine/render/Texture.h"
+
 // The pictures a screen makes while it is set up, by path, and those its set-up
 // names ahead for its later stages: what the loading screen makes and holds
 // for the screen it opens, so that they are read and decoded before the
@@ -33,6 +36,12 @@ class PictureList {
     std::vector<std::string> always_;
     std::vector<std::vector<std::string>> groups_;
 };
+
+// Has the running engine's picture cache make the pictures every set-up of
+// `list`'s screen makes (read, checked and handed to the renderer to get
+// ready; its random picks are left to it), and holds them: the screen, made
+// later, finds them in the cache.
+std::vector<engine::Ref<engine::Texture>> makePictures(const PictureList& list);
 
 // The screens' lists (the route table's `pictures` column).
 namespace scenepictures {

@@ -55,9 +55,7 @@ bool LoadingScene::init() {
 // decodes and sends it during the frames this screen is shown, so that the
 // next screen's first frames only draw.
 void LoadingScene::holdNextPictures() {
-    TextureCache& pictures = Director::current()->textureCache();
-    for (const std::string& name : routes::picturesOf(routes::afterLoading(sceneNum)).all())
-        nextPictures.push_back(pictures.get(name));
+    nextPictures = makePictures(routes::picturesOf(routes::afterLoading(sceneNum)));
 }
 
 void LoadingScene::changeTime(float) {
@@ -82,8 +80,7 @@ void LoadingScene::changeTime(float) {
 void LoadingScene::goToNextScene() {
     // The route table's loading column: 1 reception, 2 bathroom, 3 title.
     Scene* next = routes::createScene(routes::afterLoading(sceneNum));
-    // The next screen holds the pictures it made; the rest (the looks its
-    // random picks passed over) go at the scene change.
+    // The next screen holds the pictures it made.
     nextPictures.clear();
     if (!next) return;  // only the table's numbers are ever set
     Director::current()->replaceScene(TransitionCrossFade::create(0.5f, next));

@@ -230,27 +230,27 @@ class NextPicturesFor : public NextPictures, public ::testing::WithParamInterfac
 
 TEST_P(NextPicturesFor, AreHeldWhileShownAndFoundByTheScreenItOpens) {
     const PictureList list = routes::picturesOf(GetParam().target);
-    ASSERT_GT(list.all().size(), 10u);
+    ASSERT_GT(list.always().size(), 10u);
     runner.run(routes::createScene(routes::SceneId::Selection));
     EXPECT_TRUE(cachedOf(list.all()).empty());
 
     open(GetParam().sceneNum);
     runner.frames(3);  // through the change, whose release drops what nothing holds
-    EXPECT_EQ(cachedOf(list.all()), list.all());
+    EXPECT_EQ(cachedOf(list.always()), list.always());
+    // Its random picks are the screen's own, made when it is.
+    for (const auto& group : list.groups()) EXPECT_TRUE(cachedOf(group).empty());
 
     const std::size_t reads = director().textureCache().fileReads();
     runner.host().setAnswer("isInterstialClosed", true);
     ASSERT_EQ(framesUntilItLeaves(), 1);
-    EXPECT_EQ(director().textureCache().fileReads(), reads) << "the screen read pictures again";
-    // The looks its random picks passed over go at the change, while the
-    // cross-fade still shows the loading screen.
-    ASSERT_TRUE(director().isTransitioning());
-    for (const auto& group : list.groups()) EXPECT_EQ(cachedOf(group).size(), 1u);
+    // The screen read only its random picks' pictures.
+    EXPECT_EQ(director().textureCache().fileReads(), reads + list.groups().size());
 
     runner.advance(0.6);  // the cross-fade is over and the loading screen gone
     ASSERT_FALSE(director().isTransitioning());
     EXPECT_EQ(sceneClass(), GetParam().name);
     for (const std::string& name : list.always()) EXPECT_TRUE(cached(name)) << name;
+    for (const auto& group : list.groups()) EXPECT_EQ(cachedOf(group).size(), 1u);
 }
 INSTANTIATE_TEST_SUITE_P(All, NextPicturesFor,
                          ::testing::Values(Opened{1, routes::SceneId::Reception, "ReceptionScene"},
@@ -269,7 +269,7 @@ TEST_F(NextPictures, TheBackKeyKeepsThemAndLeavingAnotherWayLetsThemGo) {
     runner.advance(1);
     EXPECT_EQ(runner.host().count("showExitDialogue"), 1u);
     EXPECT_EQ(sceneClass(), "LoadingScene");
-    EXPECT_EQ(cachedOf(bathroom.all()), bathroom.all()) << "still held after the back key";
+    EXPECT_EQ(cachedOf(bathroom.always()), bathroom.always()) << "still held after the back key";
 
     director().replaceScene(routes::createScene(routes::SceneId::Selection));
     runner.frames(2);
@@ -288,7 +288,7 @@ TEST(NextPicturesOnQuit, NoPictureOutlivesTheEngine) {
         runner.run(LoadingScene::createScene());
         runner.frames(5);
         EXPECT_GT(engine::Texture::liveCount(),
-                  before + routes::picturesOf(routes::SceneId::Reception).all().size());
+                  before + routes::picturesOf(routes::SceneId::Reception).always().size());
     }
     EXPECT_EQ(engine::Texture::liveCount(), before);
 }

@@ -76,13 +76,14 @@ TEST(ScenePictures, EachListNamesExactlyThePicturesItsScreenMakes) {
             expectListMatches(row, list, 1);
             continue;
         }
-        // The loading screen also makes every picture the screen it opens may
-        // make, each of that screen's random picks included.
+        // The loading screen also makes the pictures every set-up of the
+        // screen it opens makes (that screen's random picks are its own).
         for (const routes::Route& target : routes::table()) {
             if (target.loadingNum == 0) continue;
             SCOPED_TRACE(std::string("opening ") + target.className);
+            const PictureList opened = target.pictures();
             PictureList both = list;
-            for (const std::string& name : target.pictures().all()) both.add(name);
+            for (const std::string& name : opened.always()) both.add(name);
             expectListMatches(row, both, target.loadingNum);
         }
     }
