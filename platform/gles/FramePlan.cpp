@@ -105,14 +105,14 @@ const TextureStore::Entry& FramePlan::lookUp(Looked& slot, const engine::Texture
 
 // A batch of one-tint runs meets a quad of another tint: a few tints (the
 // colours of a screen's labels) each get a run of their own, drawn with the
-// tint as a uniform. The runs a frame adds so are few (kMaxExtraTintRuns for
+// tint as a uniform. The runs a frame adds so are few (maxExtraTintRuns_ for
 // the whole frame): past that (a spray of particles, each of its own fade, or
 // a room's pieces fading one by one) the batch becomes one run whose vertices
 // carry their tints, and the runs it had go back to the frame, so a frame
 // draws at most a few more times than its batches.
 Command* FramePlan::tintChanged(std::uint32_t at, engine::Color4B tint) {
     Command& batch = commands_[batchStart_];
-    const bool split = extraTintRuns_ < kMaxExtraTintRuns;
+    const bool split = extraTintRuns_ < maxExtraTintRuns_;
     // A batch too long for one draw is not joined: the quad starts a new one.
     if (split || at - batch.firstQuad >= kMaxQuadsPerDraw) {
         if (split) {

@@ -76,6 +76,14 @@ class FramePlan {
   public:
     void build(const engine::DrawList& list, engine::Size design, TextureStore& textures);
     void setShortcuts(bool on) { shortcuts_ = on; }
+    // Runs of one tint a frame may add beyond the first of each batch (see
+    // tintChanged). A scene's frame keeps to kSceneTintRuns, which keeps every
+    // screen within eight draws; the platform's overlays (the banner strip,
+    // the simulated ad, the debug figures: a dozen colours at most, each a
+    // run) are drawn after the scene and counted apart, and may have more.
+    static constexpr std::size_t kSceneTintRuns = 3;
+    static constexpr std::size_t kOverlayTintRuns = 12;
+    void setMaxExtraTintRuns(std::size_t most) { maxExtraTintRuns_ = most; }
     // Framebuffer pixels per design point.
     void setPixelScale(float sx, float sy) {
         pixelScaleX_ = sx;
@@ -154,7 +162,7 @@ class FramePlan {
     // keeps a screen within a few draws of its batches (eight at most on
     // every screen, transitions included).
     std::size_t extraTintRuns_ = 0;
-    static constexpr std::size_t kMaxExtraTintRuns = 3;
+    std::size_t maxExtraTintRuns_ = kSceneTintRuns;
     std::vector<OpenGroup> groupStack_;
     engine::Rect cull_;
     float largeArea_ = 0;  // quads at least this big are worth drawing unblended

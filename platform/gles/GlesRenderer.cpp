@@ -28,7 +28,8 @@ GlesRenderer::GlesRenderer(engine::LogSink* log, Options options)
       pipeline_(std::make_unique<QuadPipeline>(log)),
       plan_(std::make_unique<FramePlan>()),
       aheadBytesPerFrame_(options.aheadBytesPerFrame),
-      aheadWaitingBytes_(options.aheadWaitingBytes) {
+      aheadWaitingBytes_(options.aheadWaitingBytes),
+      solidOverlay_(options.solidOverlay) {
     plan_->setShortcuts(options.shortcuts);
 }
 
@@ -72,14 +73,18 @@ void GlesRenderer::setFramebufferSize(int width, int height) {
 
 void GlesRenderer::render(const engine::DrawList& list, engine::Size designSize) {
     stats_ = {};
+    plan_->setMaxExtraTintRuns(FramePlan::kSceneTintRuns);
     draw(list, designSize, true, stats_);
     surfaces_->endFrame();
     stats_.textureBytes = textureBytes();
 }
 
 void GlesRenderer::renderOverlay(const engine::DrawList& list, engine::Size designSize) {
-    engine::RenderStats ignored;
-    draw(list, designSize, false, ignored);
+    overlayStats_ = {};
+    // Its few colours each drawn with the tint as a uniform, as the scene's
+    // are: no other program is needed for them.
+    plan_->setMaxExtraTintRuns(FramePlan::kOverlayTintRuns);
+    draw(list, designSize, false, overlayStats_);
 }
 
 void GlesRenderer::draw(const engine::DrawList& list, engine::Size design, bool clear,
@@ -95,6 +100,11 @@ void GlesRenderer::draw(const engine::DrawList& list, engine::Size design, bool 
     plan_->setPixelScale(static_cast<float>(fbWidth_) / design.width,
                          static_cast<float>(fbHeight_) / design.height);
     plan_->build(list, design, *textures_);
+    // The white square the overlay's solid quads sample goes on the page with
+    // the frame's pictures, where the overlay would place it, but in the
+    // frame's own upload: sent from the overlay, it would wait for the draws
+    // that read its page.
+    if (clear && solidOverlay_) textures_->resolve(nullptr);
     if (textures_->takeLayoutChanged()) plan_->build(list, design, *textures_);
     // What the frame's own batch prepared and the frame did not place goes.
     for (const engine::Texture* t : framePictures_) textures_->unstage(*t);

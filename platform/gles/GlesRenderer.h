@@ -52,6 +52,12 @@ class GlesRenderer final : public engine::Renderer {
         // budget (a screen shown while the next one's pictures get ready); the
         // ones past this are dropped and prepared again at their first draw.
         std::uint64_t aheadWaitingBytes = 8u << 20;
+        // The platform draws solid quads over every frame (renderOverlay: a
+        // banner strip, an ad): the white square they sample is placed by
+        // the first frame, after its pictures, and sent with them, rather
+        // than sent by the overlay into a page the frame's draws read (a
+        // send that waits for those draws).
+        bool solidOverlay = false;
     };
 
     explicit GlesRenderer(engine::LogSink* log = nullptr);
@@ -77,9 +83,13 @@ class GlesRenderer final : public engine::Renderer {
     // The runner outlives the renderer.
     void setTaskRunner(engine::TaskRunner* tasks) { tasks_ = tasks; }
     // Draws the list over what is on the surface now (platform overlays); these
-    // draws are not counted in lastFrameStats().
+    // draws are not counted in lastFrameStats(), but in lastOverlayStats().
+    // Each of the overlay's colours may be a run of its own (more than a
+    // scene's frame may have), so its solid quads are drawn by the program the
+    // scene's runs of one tint use.
     void renderOverlay(const engine::DrawList& list, engine::Size designSize);
     engine::RenderStats lastFrameStats() const override { return stats_; }
+    engine::RenderStats lastOverlayStats() const { return overlayStats_; }
     void releaseTexture(const engine::Texture& texture) override;
     // Decodes the picture on the task runner's threads from the end of this
     // frame on, and places and sends it in a later frame once decoded, within
@@ -134,6 +144,7 @@ class GlesRenderer final : public engine::Renderer {
     std::unique_ptr<QuadPipeline> pipeline_;
     std::unique_ptr<FramePlan> plan_;
     engine::RenderStats stats_;
+    engine::RenderStats overlayStats_;
     int fbWidth_ = 960;
     int fbHeight_ = 640;
     int screenFramebuffer_ = 0;
@@ -153,6 +164,7 @@ class GlesRenderer final : public engine::Renderer {
     std::deque<Ahead> ahead_;  // prefetched, not placed yet, in the order they were made
     std::uint64_t aheadBytesPerFrame_;
     std::uint64_t aheadWaitingBytes_;
+    bool solidOverlay_;
     // A batch of pictures decoded ahead holds about this many frames' budget.
     static constexpr std::uint64_t kAheadFramesPerBatch = 3;
 };

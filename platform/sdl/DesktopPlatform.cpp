@@ -83,10 +83,6 @@ std::unique_ptr<DesktopPlatform> DesktopPlatform::create(const DesktopOptions& o
         p->info("assets folder not found: \"" + assetRoot +
                 "\" (pictures and sounds will be missing)");
     p->assets_ = std::make_unique<engine::DirectoryAssets>(assetRoot);
-    // Audio first: where there is no device, stopping SDL's audio again runs
-    // on a thread of its own while the window and the first frame are made.
-    p->audio_ = std::make_unique<SdlMixerAudio>(p->assets_.get(), p->log_);
-
     WindowError why = WindowError::None;
     std::string message;
     p->window_ = GlWindow::create(config, &why, &message);
@@ -98,8 +94,17 @@ std::unique_ptr<DesktopPlatform> DesktopPlatform::create(const DesktopOptions& o
     // A run that stops before its first frame (a file it cannot write) still
     // leaves the driver's lifelong allocations traceable to it.
     keepGlDriversLoaded();
+    // The audio once the window is there (the GL driver's libraries are loaded
+    // by then, so the mixer's loading does not queue behind them in the
+    // dynamic linker): where there is no device, stopping SDL's audio again
+    // runs on a thread of its own while the renderer and the first frame are
+    // made; where there is one, the mixer's library loads on a thread of its
+    // own meanwhile, and the mixer opens once the first frame is shown.
+    p->audio_ = std::make_unique<SdlMixerAudio>(p->assets_.get(), p->log_);
 
-    p->renderer_ = std::make_unique<gles::GlesRenderer>(p->log_);
+    gles::GlesRenderer::Options rendering;
+    rendering.solidOverlay = true;  // the banner strip, the simulated ad, the debug figures
+    p->renderer_ = std::make_unique<gles::GlesRenderer>(p->log_, rendering);
     p->renderer_->setTaskRunner(&p->workers_);
     p->renderer_->prepareGlObjects();
 
@@ -357,6 +362,9 @@ void DesktopPlatform::drawFrame(double dt, double advance) {
     ++framesRun_;
     overlay_.frameFinished(clock(), realSeconds() - start);
     frameClockStart_ = realSeconds();
+    // The first frame is on the screen: the mixer opens and plays what the
+    // game asked for so far (later calls do nothing).
+    audio_->finishStart();
 }
 
 void DesktopPlatform::setFrameTimes(std::ostream* out) {

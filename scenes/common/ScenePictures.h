@@ -9,9 +9,10 @@
 // The pictures a screen makes while it is set up, by path, and those its set-up
 // names ahead for its later stages: what the loading screen makes and holds
 // for the screen it opens (and the selection for the room of a touched card),
-// so that they are read and decoded before the screen is built. Each screen's list lives beside the screen
-// (scenes/<folder>/<Screen>Pictures.cpp) and is checked against what the
-// screen really makes by tests/game/scene_pictures_test.cpp.
+// so that they are read and decoded before the screen is built. Each screen's
+// list lives beside the screen (scenes/<folder>/<Screen>Pictures.cpp) and is
+// checked against what the screen really makes by
+// tests/game/scene_pictures_test.cpp.
 class PictureList {
   public:
     PictureList& add(std::string name);

@@ -1,5 +1,6 @@
 #include "DesktopTestSupport.h"
 
+#include <cmath>
 #include <cstdlib>
 #include <fstream>
 
@@ -132,6 +133,48 @@ void GlTest::openWindow(int width, int height) {
     window = sdl::GlWindow::create(config, &error, &message);
     if (!window)
         GTEST_SKIP() << "no OpenGL ES 2 context can be created on this machine: " << message;
+}
+
+namespace {
+
+void put16(engine::Bytes& b, std::uint16_t v) {
+    b.push_back(static_cast<std::uint8_t>(v));
+    b.push_back(static_cast<std::uint8_t>(v >> 8));
+}
+void put32(engine::Bytes& b, std::uint32_t v) {
+    put16(b, static_cast<std::uint16_t>(v));
+    put16(b, static_cast<std::uint16_t>(v >> 16));
+}
+
+}  // namespace
+
+engine::Bytes toneWav(double seconds) {
+    constexpr std::uint32_t kRate = 44100;
+    const auto frames = static_cast<std::uint32_t>(seconds * kRate);
+    engine::Bytes b;
+    b.reserve(44 + frames * 4);
+    auto tag = [&](const char* t) {
+        for (int k = 0; k < 4; ++k) b.push_back(static_cast<std::uint8_t>(t[k]));
+    };
+    tag("RIFF");
+    put32(b, 36 + frames * 4);
+    tag("WAVE");
+    tag("fmt ");
+    put32(b, 16);
+    put16(b, 1);  // PCM
+    put16(b, 2);
+    put32(b, kRate);
+    put32(b, kRate * 4);
+    put16(b, 4);
+    put16(b, 16);
+    tag("data");
+    put32(b, frames * 4);
+    for (std::uint32_t i = 0; i < frames; ++i) {
+        const auto s = static_cast<std::int16_t>(std::lround(3000 * std::sin(i * 0.05)));
+        put16(b, static_cast<std::uint16_t>(s));
+        put16(b, static_cast<std::uint16_t>(s));
+    }
+    return b;
 }
 
 }  // namespace desktop_test

@@ -62,4 +62,7 @@ class GlTest : public ::testing::Test {
     std::unique_ptr<sdl::GlWindow> window;
 };
 
+// A 16-bit stereo PCM WAV file of a quiet sine tone.
+engine::Bytes toneWav(double seconds);
+
 }  // namespace desktop_test

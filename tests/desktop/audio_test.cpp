@@ -1,58 +1,56 @@
-// SDL2_mixer audio on SDL's dummy driver (a real mixer with no speakers), and
-// with no device at all.
+// SDL2_mixer audio on SDL's dummy driver (a real mixer with no speakers), with
+// no device at all, and with no mixer library to load.
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
-#include <cmath>
+#include <algorithm>
 #include <cstdlib>
+#include <map>
 #include <optional>
+#include <vector>
 
 #include "DesktopTestSupport.h"
 #include "platform/sdl/SdlMixerAudio.h"
+#include "platform/sdl/SdlMixerAudioLibrary.h"
 
 using namespace desktop_test;
+using sdl::MixerLibrary;
 using sdl::SdlMixerAudio;
 
 namespace {
 
-void put16(engine::Bytes& b, std::uint16_t v) {
-    b.push_back(static_cast<std::uint8_t>(v));
-    b.push_back(static_cast<std::uint8_t>(v >> 8));
-}
-void put32(engine::Bytes& b, std::uint32_t v) {
-    put16(b, static_cast<std::uint16_t>(v));
-    put16(b, static_cast<std::uint16_t>(v >> 16));
+// Sets an environment variable (null: unsets it) for the scope.
+class ScopedEnv {
+  public:
+    ScopedEnv(const char* name, const char* value) : name_(name) {
+        if (const char* before = std::getenv(name)) saved_ = before;
+        if (value)
+            setenv(name, value, 1);
+        else
+            unsetenv(name);
+    }
+    ~ScopedEnv() {
+        if (saved_)
+            setenv(name_, saved_->c_str(), 1);
+        else
+            unsetenv(name_);
+    }
+    ScopedEnv(const ScopedEnv&) = delete;
+    ScopedEnv& operator=(const ScopedEnv&) = delete;
+
+  private:
+    const char* name_;
+    std::optional<std::string> saved_;
+};
+
+// An effect and a music of ten seconds each (long enough to be still playing when checked).
+void addTones(MemoryAssets& assets) {
+    assets.add("sounds/tone.wav", toneWav(10.0));
+    assets.add("music/theme.wav", toneWav(10.0));
 }
 
-// A 16-bit stereo PCM WAV file of a quiet sine tone.
-engine::Bytes toneWav(double seconds) {
-    constexpr std::uint32_t kRate = 44100;
-    const auto frames = static_cast<std::uint32_t>(seconds * kRate);
-    engine::Bytes b;
-    b.reserve(44 + frames * 4);
-    auto tag = [&](const char* t) {
-        for (int k = 0; k < 4; ++k) b.push_back(static_cast<std::uint8_t>(t[k]));
-    };
-    tag("RIFF");
-    put32(b, 36 + frames * 4);
-    tag("WAVE");
-    tag("fmt ");
-    put32(b, 16);
-    put16(b, 1);  // PCM
-    put16(b, 2);
-    put32(b, kRate);
-    put32(b, kRate * 4);
-    put16(b, 4);
-    put16(b, 16);
-    tag("data");
-    put32(b, frames * 4);
-    for (std::uint32_t i = 0; i < frames; ++i) {
-        const auto s = static_cast<std::int16_t>(std::lround(3000 * std::sin(i * 0.05)));
-        put16(b, static_cast<std::uint16_t>(s));
-        put16(b, static_cast<std::uint16_t>(s));
-    }
-    return b;
-}
+// A mixer library that is not there: where the engine tried to load it, it would say so.
+constexpr const char* kNoSuchLibrary = "/nonexistent-folder/libSDL2_mixer-2.0.so.0";
 
 class AudioTest : public ::testing::Test {
   protected:
@@ -60,8 +58,10 @@ class AudioTest : public ::testing::Test {
         assets.add("sounds/tone.wav", toneWav(0.5));
         assets.add("sounds/broken.wav", engine::Bytes{'R', 'I', 'F', 'F', 1, 2, 3});
         audio = std::make_unique<SdlMixerAudio>(&assets, &log);
-        if (!audio->deviceOpen())
+        audio->finishStart();
+        if (log.count("no audio device"))
             GTEST_SKIP() << "SDL's dummy audio driver is not available: " << log.lines.front();
+        ASSERT_TRUE(audio->deviceOpen());
     }
     MemoryAssets assets;
     LinesLog log;
@@ -131,29 +131,15 @@ class AudioWithoutDevice : public ::testing::TestWithParam<NoDeviceCase> {};
 
 TEST_P(AudioWithoutDevice, FallsBackToSilenceWithOneLogLine) {
     const NoDeviceCase& c = GetParam();
-    auto setFor = [](const char* name, const char* value) {
-        const char* before = std::getenv(name);
-        std::optional<std::string> saved;
-        if (before) saved = before;
-        if (value)
-            setenv(name, value, 1);
-        else
-            unsetenv(name);
-        return saved;
-    };
-    auto restore = [](const char* name, const std::optional<std::string>& saved) {
-        if (saved)
-            setenv(name, saved->c_str(), 1);
-        else
-            unsetenv(name);
-    };
-    const auto driver = setFor("SDL_AUDIODRIVER", c.driver);
-    const auto diskFile = setFor("SDL_DISKAUDIOFILE", c.diskFile);
     MemoryAssets assets;
     LinesLog log;
     {
-        SdlMixerAudio audio(&assets, &log);
+        const ScopedEnv driver("SDL_AUDIODRIVER", c.driver);
+        const ScopedEnv diskFile("SDL_DISKAUDIOFILE", c.diskFile);
+        SdlMixerAudio audio(&assets, &log, SdlMixerAudio::Options{kNoSuchLibrary});
+        audio.finishStart();
         EXPECT_FALSE(audio.deviceOpen());
+        EXPECT_FALSE(audio.mixerLoaded());
         EXPECT_NE(audio.playEffect("sounds/a.wav"), audio.playEffect("sounds/a.wav"));
         audio.playBackgroundMusic("music/theme.mp3", true);
         EXPECT_TRUE(audio.isBackgroundMusicPlaying()) << "silent music still counts as playing";
@@ -162,12 +148,12 @@ TEST_P(AudioWithoutDevice, FallsBackToSilenceWithOneLogLine) {
     }
     // SDL's audio is stopped again once the engine is gone.
     EXPECT_EQ(SDL_WasInit(SDL_INIT_AUDIO), 0u);
-    restore("SDL_AUDIODRIVER", driver);
-    restore("SDL_DISKAUDIOFILE", diskFile);
     EXPECT_EQ(log.count("no audio device"), 1u);
     // Missing files are still worth one line each, even in silence.
     EXPECT_EQ(log.count("sound not found: \"sounds/a.wav\""), 1u);
     EXPECT_EQ(log.count("music not found: \"music/theme.mp3\""), 1u);
+    EXPECT_EQ(log.count("sound mixer"), 0u) << "with no device the mixer is not even looked for";
+    EXPECT_EQ(log.lines.size(), 3u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Audio, AudioWithoutDevice,
@@ -175,5 +161,129 @@ INSTANTIATE_TEST_SUITE_P(Audio, AudioWithoutDevice,
                                            NoDeviceCase{"DeviceThatDoesNotOpen", "disk",
                                                         "/nonexistent-folder/glintwick-audio.raw"}),
                          [](const auto& p) { return std::string(p.param.name); });
+
+// A device opens, but the mixer's library is not there or is not the mixer.
+struct NoMixerCase {
+    const char* name;
+    const char* library;
+    const char* why;  // in the log line
+};
+
+class AudioWithoutMixer : public ::testing::TestWithParam<NoMixerCase> {};
+
+TEST_P(AudioWithoutMixer, SaysSoOnceAndPlaysAsSilence) {
+    const NoMixerCase& c = GetParam();
+    MemoryAssets assets;
+    addTones(assets);
+    LinesLog log;
+    {
+        SdlMixerAudio audio(&assets, &log, SdlMixerAudio::Options{c.library});
+        const auto early = audio.playEffect("sounds/tone.wav", true);
+        audio.playBackgroundMusic("music/theme.wav", true);
+        audio.finishStart();
+        audio.finishStart();
+        EXPECT_FALSE(audio.deviceOpen());
+        EXPECT_FALSE(audio.mixerLoaded());
+        EXPECT_FALSE(audio.isEffectPlaying(early)) << "asked for early, dropped with the mixer";
+        const auto late = audio.playEffect("sounds/tone.wav");
+        EXPECT_NE(late, early);
+        EXPECT_FALSE(audio.isEffectPlaying(late));
+        audio.stopEffect(late);
+        audio.stopAllEffects();
+        EXPECT_TRUE(audio.isBackgroundMusicPlaying()) << "silent music still counts as playing";
+        audio.stopBackgroundMusic(true);
+        EXPECT_FALSE(audio.isBackgroundMusicPlaying());
+    }
+    EXPECT_EQ(SDL_WasInit(SDL_INIT_AUDIO), 0u);
+    ASSERT_EQ(log.lines.size(), 1u);
+    EXPECT_EQ(log.count("the sound mixer cannot be loaded"), 1u) << log.lines.front();
+    EXPECT_EQ(log.count(c.why), 1u) << log.lines.front();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Audio, AudioWithoutMixer,
+    ::testing::Values(NoMixerCase{"LibraryMissing", kNoSuchLibrary, kNoSuchLibrary},
+                      // SDL itself: a library that loads but has no mixer in it.
+                      NoMixerCase{"FunctionMissing", "libSDL2-2.0.so.0",
+                                  "\"libSDL2-2.0.so.0\" has no Mix_Init"}),
+    [](const auto& p) { return std::string(p.param.name); });
+
+// What the game asks for before the mixer is open, and what then plays. The
+// mixer's own counts are read through the library itself, not the engine.
+struct EarlyCase {
+    const char* name;
+    std::vector<std::string>
+        asked;  // "music FILE", "stop-music", "loop ID", "once ID", "stop ID", "stop-all"
+    int effectsPlaying;
+    bool musicPlaying;          // as the mixer has it
+    std::vector<char> playing;  // effect ids (as named in `asked`) playing once the mixer is open
+};
+
+class EarlyRequests : public ::testing::TestWithParam<EarlyCase> {};
+
+TEST_P(EarlyRequests, PlayOnceTheMixerOpensInTheOrderAsked) {
+    const EarlyCase& c = GetParam();
+    MemoryAssets assets;
+    addTones(assets);
+    LinesLog log;
+    SdlMixerAudio audio(&assets, &log);
+    std::map<char, engine::AudioEngine::SoundId> ids;
+    for (const std::string& step : c.asked) {
+        const std::string arg = step.substr(step.find(' ') + 1);
+        if (step.starts_with("music ")) {
+            audio.playBackgroundMusic(arg, true);
+        } else if (step == "stop-music") {
+            audio.stopBackgroundMusic();
+        } else if (step == "stop-all") {
+            audio.stopAllEffects();
+        } else if (step.starts_with("stop ")) {
+            audio.stopEffect(ids.at(arg[0]));
+        } else {
+            ids[arg[0]] = audio.playEffect("sounds/tone.wav", step.starts_with("loop "));
+        }
+    }
+    EXPECT_FALSE(audio.deviceOpen()) << "the mixer opens in finishStart()";
+    for (char name : c.playing) EXPECT_TRUE(audio.isEffectPlaying(ids.at(name))) << name;
+    audio.finishStart();
+    if (log.count("no audio device"))
+        GTEST_SKIP() << "SDL's dummy audio driver is not available: " << log.lines.front();
+    ASSERT_TRUE(audio.deviceOpen());
+    std::string error;
+    const auto mixer = MixerLibrary::load(MixerLibrary::kDefaultPath, &error);
+    ASSERT_TRUE(mixer) << error;
+    EXPECT_EQ(mixer->Mix_Playing(-1), c.effectsPlaying) << "each effect asked for plays once";
+    EXPECT_EQ(mixer->Mix_PlayingMusic() != 0, c.musicPlaying);
+    for (const auto& [name, id] : ids) {
+        const bool wanted = std::find(c.playing.begin(), c.playing.end(), name) != c.playing.end();
+        EXPECT_EQ(audio.isEffectPlaying(id), wanted) << name;
+    }
+    audio.finishStart();  // a second call plays nothing again
+    EXPECT_EQ(mixer->Mix_Playing(-1), c.effectsPlaying);
+    const bool askedForMissing =
+        std::find(c.asked.begin(), c.asked.end(), "music music/none.wav") != c.asked.end();
+    EXPECT_EQ(log.count("music not found"), askedForMissing ? 1u : 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Audio, EarlyRequests,
+    ::testing::Values(
+        EarlyCase{"MusicPlays", {"music music/theme.wav"}, 0, true, {}},
+        EarlyCase{"MusicStoppedStaysOff", {"music music/theme.wav", "stop-music"}, 0, false, {}},
+        EarlyCase{"MusicAfterAStopPlays", {"stop-music", "music music/theme.wav"}, 0, true, {}},
+        EarlyCase{
+            "LastMusicAskedWins", {"music music/theme.wav", "music music/none.wav"}, 0, false, {}},
+        EarlyCase{"FoundMusicAfterMissingPlays",
+                  {"music music/none.wav", "music music/theme.wav"},
+                  0,
+                  true,
+                  {}},
+        EarlyCase{"EachEffectPlaysOnce", {"loop a", "once b", "loop c"}, 3, false, {'a', 'b', 'c'}},
+        EarlyCase{"StoppedEffectIsNotPlayed", {"loop a", "once b", "stop a"}, 1, false, {'b'}},
+        EarlyCase{"StopAllDropsWhatCameBefore",
+                  {"loop a", "music music/theme.wav", "stop-all", "once b"},
+                  1,
+                  true,
+                  {'b'}}),
+    [](const auto& p) { return std::string(p.param.name); });
 
 }  // namespace

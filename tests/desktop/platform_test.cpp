@@ -14,6 +14,7 @@
 #include "engine/input/EventListener.h"
 #include "engine/scene/Sprite.h"
 #include "platform/sdl/DesktopPlatform.h"
+#include "platform/sdl/SdlMixerAudioLibrary.h"
 
 using namespace desktop_test;
 using engine::Color4B;
@@ -361,6 +362,40 @@ TEST_F(MissingMethodsTest, SwitchedOffMethodsAreNotFound) {
         "EngineActivity", "openURL", "(Ljava/lang/String;)V", "https://example.org/"));
     frames(1);
     EXPECT_EQ(pixelAt(platform->captureLastFrame(), 300, kH - 10), (Color4B{0, 0, 0, 255}));
+}
+
+// Music asked for at launch (as the title does) plays once the first frame is
+// on the screen, when the mixer opens; nothing in the window waits for it.
+TEST(DesktopAudio, MusicAskedAtLaunchPlaysOnceTheFirstFrameIsShown) {
+    TempFolder folder;
+    folder.picture("dot.png", solidImage(8, 8, {30, 160, 90, 255}));
+    const engine::Bytes wav = toneWav(10.0);
+    std::ofstream(folder.root / "theme.wav", std::ios::binary)
+        .write(reinterpret_cast<const char*>(wav.data()), static_cast<std::streamsize>(wav.size()));
+    const auto parsed = sdl::parseDesktopOptions(
+        {"--offscreen", "--size", "240x160", "--assets", folder.root.string()});
+    ASSERT_TRUE(parsed.ok) << parsed.error;
+    LinesLog log;
+    std::string error;
+    int code = 0;
+    auto platform = sdl::DesktopPlatform::create(parsed.options, {}, &error, &code, &log);
+    if (!platform) GTEST_SKIP() << "no offscreen OpenGL ES context here: " << error;
+    engine::Director director(platform->services());
+    platform->attach(director);
+    launchScene("dot.png");
+    director.audio().playBackgroundMusic("theme.wav", true);
+    EXPECT_FALSE(platform->audio().deviceOpen()) << "the mixer opens after the first frame";
+    EXPECT_TRUE(director.audio().isBackgroundMusicPlaying());
+    platform->frame();
+    if (log.count("no audio device")) GTEST_SKIP() << "SDL's dummy audio driver is not available";
+    ASSERT_TRUE(platform->audio().deviceOpen());
+    std::string why;
+    const auto mixer = sdl::MixerLibrary::load(sdl::MixerLibrary::kDefaultPath, &why);
+    ASSERT_TRUE(mixer) << why;
+    EXPECT_NE(mixer->Mix_PlayingMusic(), 0);
+    platform->frame();
+    EXPECT_NE(mixer->Mix_PlayingMusic(), 0);
+    EXPECT_TRUE(log.lines.empty()) << log.lines.front();
 }
 
 }  // namespace

@@ -10,6 +10,8 @@
 #include "platform/gles/FramePlan.h"
 #include "platform/gles/GlesRenderer.h"
 #include "platform/gles/TextureStore.h"
+#include "platform/sdl/DesktopHost.h"
+#include "platform/sdl/Overlay.h"
 
 using namespace desktop_test;
 using engine::BlendMode;
@@ -999,4 +1001,126 @@ TEST_F(RendererTest, QuadsOffTheCanvasOrOutsideTheirClipAreNotDrawn) {
     EXPECT_EQ(renderer->lastFrameStats().drawCalls, 3u);
     EXPECT_EQ(renderer->lastFrameStats().quads, 5u);
     EXPECT_EQ(renderer->ownTextureCount(), 0u) << "the big picture was never needed";
+}
+
+// ---- the platform's overlay -----------------------------------------------------------------
+
+// What the desktop paints over a frame, in a window of the game's size: the
+// banner strip (five colours: the strip, its edge, the badge, the badge's
+// letters, the caption, none of them a large quad) and the simulated ad (an
+// opaque quad over everything, then three colours of text).
+DrawList hostOverlay(bool banner, bool ad) {
+    LinesLog hostLog;
+    double now = 0;
+    sdl::DesktopHost::Hooks hooks;
+    hooks.clock = [&now] { return now; };
+    sdl::DesktopHost host({}, hooks, &hostLog);
+    if (banner) {
+        EXPECT_TRUE(host.callStaticVoid("AppActivity", "showAddBanner", "()V"));
+    }
+    if (ad) {
+        host.callStaticVoid("AppActivity", "requestNewInterstitial", "()V");
+        now = 1;  // loaded
+        host.callStaticVoid("AppActivity", "showAdmobInterstitial", "()V");
+        EXPECT_TRUE(host.adOnScreen());
+    }
+    DrawList list;
+    sdl::OverlayPainter painter(list, {960, 640}, kDesign);
+    host.paint(painter);
+    return list;
+}
+
+DrawList bannerStrip() {
+    return hostOverlay(true, false);
+}
+
+// Each colour of the overlay is a run of its own drawn with its tint as a
+// uniform, as a scene's few colours are, past the scene's own limit on such
+// runs; the pixels are those of the plain path (every vertex with its tint).
+// The scene's next frame keeps its limit.
+TEST_F(RendererTest, OverlayColoursAreEachARunOfOneTint) {
+    struct Case {
+        const char* name;
+        bool banner, ad;
+        std::uint32_t draws;
+    };
+    const Case cases[] = {
+        {"banner", true, false, 5},
+        {"ad", false, true, 4},  // the opaque quad is drawn without blending: a batch of its own
+        {"banner_under_ad", true, true, 9},
+    };
+    for (const Case& c : cases) {
+        const DrawList overlay = hostOverlay(c.banner, c.ad);
+        // Pictures of their own for each renderer (one hands its pixels over).
+        const auto frame = [&](gles::GlesRenderer& r) {
+            const ScreenPictures pictures(30);
+            DrawList scene;
+            scene.addQuad(quad(pictures.background.get(), 0, 0, kW, kH));
+            r.render(scene, kDesign);
+            r.renderOverlay(overlay, kDesign);
+            return r.readPixels();
+        };
+        const Image plain = [&] {
+            gles::GlesRenderer::Options options;
+            options.shortcuts = false;
+            gles::GlesRenderer r(&log, options);
+            r.setFramebufferSize(kW, kH);
+            return frame(r);
+        }();
+        gles::GlesRenderer::Options options;
+        options.solidOverlay = true;  // as the desktop draws them
+        makeRenderer(options);
+        const Image got = frame(*renderer);
+        EXPECT_EQ(renderer->lastFrameStats().drawCalls, 1u) << c.name << ": its draws are its own";
+        EXPECT_EQ(renderer->lastOverlayStats().drawCalls, c.draws) << c.name;
+        EXPECT_EQ(renderer->lastOverlayStats().quads, overlay.quads().size()) << c.name;
+        EXPECT_EQ(compareImages(plain, got, 0).pixelsOver, 0u)
+            << c.name << " " << writeOutput(std::string("overlay_") + c.name + ".png", got);
+    }
+    // The banner's colours: the strip's at the bottom edge, the badge's at its left.
+    makeRenderer({});
+    renderer->renderOverlay(bannerStrip(), kDesign);
+    const Image strip = renderer->readPixels();
+    EXPECT_TRUE(near(at(strip, 128, 1), {238, 238, 228, 255}, 0));
+    EXPECT_TRUE(near(at(strip, 2, 5), {255, 196, 0, 255}, 0));
+
+    // Five tints in a scene's frame are one run again.
+    const ScreenPictures pictures(30);
+    DrawList tints;
+    for (int i = 0; i < 5; ++i)
+        tints.addQuad(quad(pictures.soft.get(), 8.0f * static_cast<float>(i), 8, 32, 32,
+                           {255, 255, 255, static_cast<std::uint8_t>(100 + i)}));
+    renderer->render(tints, kDesign);
+    EXPECT_EQ(renderer->lastFrameStats().drawCalls, 1u);
+}
+
+// Where the platform draws solid quads over every frame, the white square
+// they sample is placed by the frame before them and sent with its pictures
+// (it keeps its copy, 4 x 4 with a border of 2): the overlay that follows
+// places and sends nothing (its send would wait for the frame's draws from
+// the page), and the pixels are right. Without, a frame of pictures alone
+// places no square.
+TEST_F(RendererTest, WhiteSquareIsSentWithTheFrameUnderASolidOverlay) {
+    constexpr std::uint64_t kSquare = 8 * 8 * 4;
+    // Pictures made from pixels in memory keep their copies too (with borders of 2).
+    constexpr std::uint64_t kPictures = (kW + 4) * (kH + 4) * 4 + 36 * 36 * 4;
+    for (const bool solidOverlay : {false, true}) {
+        gles::GlesRenderer::Options options;
+        options.solidOverlay = solidOverlay;
+        makeRenderer(options);
+        const ScreenPictures pictures(30);
+        DrawList scene;
+        scene.addQuad(quad(pictures.background.get(), 0, 0, kW, kH));
+        scene.addQuad(quad(pictures.soft.get(), 40, 40, 32, 32));
+        renderer->render(scene, kDesign);
+        EXPECT_EQ(renderer->cpuCopyBytes(), kPictures + (solidOverlay ? kSquare : 0u))
+            << solidOverlay;
+        if (!solidOverlay) continue;
+        const std::uint64_t bytes = renderer->textureBytes();
+        renderer->renderOverlay(bannerStrip(), kDesign);
+        EXPECT_EQ(renderer->cpuCopyBytes(), kPictures + kSquare);
+        EXPECT_EQ(renderer->atlasPageCount(), 1u);
+        EXPECT_EQ(renderer->textureBytes(), bytes);
+        EXPECT_TRUE(near(at(renderer->readPixels(), 128, 1), {238, 238, 228, 255}, 0));
+    }
 }
