@@ -8,7 +8,7 @@
 // prints the table.
 //
 //     bench_screens [--assets DIR] [--changes N] [--parts] [--untuned-heap] [--callgrind]
-//                   [--transitions-only] [--unpaced]
+//                   [--transitions-only] [--loading-only] [--unpaced]
 //
 // --parts adds where the resident memory is after the tour and after the
 // changes (heap, anonymous mappings, each library), from /proc/self/smaps.
@@ -16,7 +16,8 @@
 // LP_NUM_THREADS=0 (the rasteriser on the main thread); instructions are
 // counted only in each screen's steady frames and each transition's frames
 // with its pictures resident, one dump per figure, named after it.
-// --transitions-only skips the tour of the screens and the scene changes.
+// --transitions-only skips the tour of the screens and the scene changes;
+// --loading-only runs the loading screens as the game meets them alone.
 // Frames are paced at the game's 60 per second (each starts 1/60 s after the one
 // before, the wait not in its figure); --unpaced runs them back to back.
 #include <malloc.h>
@@ -192,12 +193,14 @@ int main(int argc, char** argv) {
     bool untunedHeap = false;
     bool callgrind = false;
     bool transitionsOnly = false;  // no tour of the screens, no scene changes after
+    bool loadingOnly = false;      // the loading screens alone
     bool paced = true;
     for (int i = 1; i < argc; ++i) {
         if (!std::strcmp(argv[i], "--parts")) parts = true;
         if (!std::strcmp(argv[i], "--untuned-heap")) untunedHeap = true;
         if (!std::strcmp(argv[i], "--callgrind")) callgrind = true;
         if (!std::strcmp(argv[i], "--transitions-only")) transitionsOnly = true;
+        if (!std::strcmp(argv[i], "--loading-only")) loadingOnly = true;
         if (!std::strcmp(argv[i], "--unpaced")) paced = false;
         if (i + 1 >= argc) break;
         if (!std::strcmp(argv[i], "--assets"))
@@ -205,7 +208,8 @@ int main(int argc, char** argv) {
         else if (!std::strcmp(argv[i], "--changes"))
             changes = std::atoi(argv[++i]);
     }
-    if (callgrind || transitionsOnly) changes = 0;
+    if (callgrind || transitionsOnly || loadingOnly) changes = 0;
+    if (loadingOnly) transitionsOnly = true;
     // As the desktop program sets its heap up (--untuned-heap: the library's own
     // settings, to measure what it changes).
     if (!untunedHeap) sdl::tuneHeap();
@@ -298,6 +302,7 @@ int main(int argc, char** argv) {
             b.counted(36, std::string(figure) + "_resident " + name));
     };
     for (const routes::Route& r : routes::table()) {
+        if (loadingOnly) break;
         if (r.card > 0) {
             transition("wipe", routes::SceneId::Selection, r.id, r.className,
                        [](float d, engine::Scene* in) -> engine::Scene* {
@@ -310,6 +315,42 @@ int main(int argc, char** argv) {
                            return engine::TransitionCrossFade::create(d, in);
                        });
         }
+    }
+
+    // The loading screen as the game meets it: the screen before it leaves for
+    // it as its next button does, the loading screen runs until its ad closes
+    // (or its countdown is over), then cross-fades into the screen it opens,
+    // whose pictures it has had made and held meanwhile. Figures: the loading
+    // screen's first frame and busiest later one, how long it was shown, the
+    // cross-fade's first and busiest frame, and the opened screen's first
+    // frame on its own.
+    for (const routes::Route& from : routes::table()) {
+        if (callgrind) break;
+        const routes::NextStep step = routes::nextStepFrom(from.className);
+        if (step.sceneNum == 0) continue;
+        const std::string name = routes::find(step.to)->className;
+        show(from.id);
+        b.busiest(kFrames);
+        const double shownAt = director.totalTime();
+        director.replaceScene(routes::createNextScene(step));
+        put("loading_first_ms", name, b.frame());
+        double loadingBusiest = 0, fadeFirst = 0;
+        for (int i = 0; i < 2000; ++i) {
+            const double ms = b.frame();
+            if (director.isTransitioning()) {
+                fadeFirst = ms;
+                break;
+            }
+            loadingBusiest = std::max(loadingBusiest, ms);
+        }
+        put("loading_shown_s", name, director.totalTime() - shownAt);
+        put("loading_busiest_ms", name, loadingBusiest);
+        double fadeBusiest = fadeFirst;
+        for (int i = 0; i < 120 && director.isTransitioning(); ++i)
+            fadeBusiest = std::max(fadeBusiest, b.frame());
+        put("loading_fade_first_ms", name, fadeFirst);
+        put("loading_fade_busiest_ms", name, fadeBusiest);
+        put("loading_opened_first_ms", name, b.frame());
     }
 
     // The growth is counted between two moments on the same screen: after the

@@ -29,6 +29,7 @@ GlesRenderer::GlesRenderer(engine::LogSink* log, Options options)
       plan_(std::make_unique<FramePlan>()),
       aheadBytesPerFrame_(options.aheadBytesPerFrame),
       roomAheadBytes_(options.roomAheadBytes),
+      aheadWaitingBytes_(options.aheadWaitingBytes),
       solidOverlay_(options.solidOverlay) {
     plan_->setShortcuts(options.shortcuts);
 }
@@ -207,7 +208,7 @@ void GlesRenderer::prefetch(const engine::Texture& texture) {
 // grows no page. A picture still decoding is not waited for: a later frame
 // places it, or the frame that first draws it. One whose page would grow by
 // more than the budget allows is passed over: the frame may yet make room for
-// it, or leave it to its first draw (makeRoomAhead).
+// it, or it waits, prepared, for its first draw (makeRoomAhead).
 void GlesRenderer::placeAhead() {
     std::uint64_t budget = aheadBytesPerFrame_;
     bool first = true;
@@ -223,7 +224,7 @@ void GlesRenderer::placeAhead() {
         const TextureStore::SendCost cost = textures_->sendCost(*t);
         if (cost.growsPage && cost.bytes > budget) {
             // A page made anew this frame may yet make room for it; if not, it
-            // leaves the queue after the frame is planned (makeRoomAhead).
+            // waits or leaves the queue after the frame is planned (makeRoomAhead).
             ++i;
             continue;
         }
@@ -240,11 +241,14 @@ void GlesRenderer::placeAhead() {
 // A page made anew this frame is made large enough for the prefetched
 // pictures still to come (within a budget), in the order placeAhead() takes
 // them, so that placing them grows no page in a later frame. A prepared
-// picture whose page would still grow by more than the frame's budget is left
-// to the frame that first draws it (which places all its new pictures at
-// once, so the page grows once), and its prepared copy goes where the picture
-// can be decoded again, so that pictures a screen holds and never draws keep
-// no memory.
+// picture whose page would still grow by more than the frame's budget waits,
+// prepared, for the frame that first draws it (which places all its new
+// pictures at once, so the page grows once, and decodes none of these again:
+// a screen shown while the next one's pictures get ready), as long as the
+// copies waiting so stay within Options::aheadWaitingBytes, oldest first. One
+// past that limit is left to its first draw, and its prepared copy goes where
+// the picture can be decoded again, so that pictures a screen holds and never
+// draws keep little memory.
 void GlesRenderer::makeRoomAhead() {
     if (ahead_.empty()) return;
     if (roomAheadBytes_ > 0) {
@@ -252,11 +256,20 @@ void GlesRenderer::makeRoomAhead() {
         for (const Ahead& a : ahead_) coming_.push_back(a.texture);
         textures_->makeRoomFor(coming_, roomAheadBytes_);
     }
-    std::erase_if(ahead_, [this](const Ahead& a) {
+    std::uint64_t waiting = 0;
+    std::erase_if(ahead_, [this, &waiting](const Ahead& a) {
         const engine::Texture* t = a.texture;
         if (!a.submitted || decodingUnder(t) || textures_->holds(*t)) return false;
         const TextureStore::SendCost cost = textures_->sendCost(*t);
         if (!cost.growsPage || cost.bytes <= aheadBytesPerFrame_) return false;
+        const std::uint64_t bytes =
+            static_cast<std::uint64_t>(t->width()) * static_cast<std::uint64_t>(t->height()) * 4;
+        if (waiting + bytes <= aheadWaitingBytes_) {
+            waiting += bytes;
+            return false;
+        }
+        // Its prepared copy is not kept that long unless it is the only one
+        // (the picture's file cannot be read again).
         if (t->canDecodeAgain()) textures_->unstage(*t);
         return true;
     });

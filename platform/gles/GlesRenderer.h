@@ -52,6 +52,11 @@ class GlesRenderer final : public engine::Renderer {
         // prefetched pictures not placed yet (the tools and pop-ups a room
         // shows later) fit without making it anew again; 0: none.
         std::uint64_t roomAheadBytes = 4u << 20;
+        // Prepared copies kept, in bytes, of prefetched pictures that wait for
+        // their first draw because their page would grow by more than a frame's
+        // budget (a screen shown while the next one's pictures get ready); the
+        // ones past this are dropped and prepared again at their first draw.
+        std::uint64_t aheadWaitingBytes = 8u << 20;
         // The platform draws solid quads over every frame (renderOverlay: a
         // banner strip, an ad): the white square they sample is placed by
         // the first frame, after its pictures, and sent with them, rather
@@ -166,6 +171,7 @@ class GlesRenderer final : public engine::Renderer {
     std::uint64_t aheadBytesPerFrame_;
     std::uint64_t roomAheadBytes_;
     std::vector<const engine::Texture*> coming_;  // reused from frame to frame
+    std::uint64_t aheadWaitingBytes_;
     bool solidOverlay_;
     // A batch of pictures decoded ahead holds about this many frames' budget.
     static constexpr std::uint64_t kAheadFramesPerBatch = 3;

@@ -21,16 +21,16 @@ using enum SceneId;
 
 // clang-format off
 constexpr Route kRoutes[] = {
-    // id        class                 factory                            card loading next        through loading
-    {Title,     "MainScene",          &MainScene::createScene,           0,   3,      Selection,  false},
-    {Selection, "SelectionScene",     &SelectionScene::createScene,      0,   0,      None,       false},
-    {Loading,   "LoadingScene",       &LoadingScene::createScene,        0,   0,      None,       false},
-    {Dressup,   "DressupScene",       &DressupScene::createScene,        1,   0,      Reception,  true},
-    {Reception, "ReceptionScene",     &ReceptionScene::createScene,      2,   1,      Bedroom,    false},
-    {Bedroom,   "BedroomScene",       &BedroomScene::createScene,        3,   0,      Laundry,    false},
-    {Laundry,   "LaundryScene",       &LaundryScene::createScene,        4,   0,      Bathroom,   true},
-    {Bathroom,  "BathroomScene",      &BathroomScene::createScene,       5,   2,      PoolArea,   false},
-    {PoolArea,  "PoolCleaningScene",  &PoolCleaningScene::createScene,   6,   0,      Title,      true},
+    // id        class                 factory                            card loading next        through loading  pictures
+    {Title,     "MainScene",          &MainScene::createScene,           0,   3,      Selection,  false,       &scenepictures::title},
+    {Selection, "SelectionScene",     &SelectionScene::createScene,      0,   0,      None,       false,       &scenepictures::selection},
+    {Loading,   "LoadingScene",       &LoadingScene::createScene,        0,   0,      None,       false,       &scenepictures::loading},
+    {Dressup,   "DressupScene",       &DressupScene::createScene,        1,   0,      Reception,  true,        &scenepictures::dressup},
+    {Reception, "ReceptionScene",     &ReceptionScene::createScene,      2,   1,      Bedroom,    false,       &scenepictures::reception},
+    {Bedroom,   "BedroomScene",       &BedroomScene::createScene,        3,   0,      Laundry,    false,       &scenepictures::bedroom},
+    {Laundry,   "LaundryScene",       &LaundryScene::createScene,        4,   0,      Bathroom,   true,        &scenepictures::laundry},
+    {Bathroom,  "BathroomScene",      &BathroomScene::createScene,       5,   2,      PoolArea,   false,       &scenepictures::bathroom},
+    {PoolArea,  "PoolCleaningScene",  &PoolCleaningScene::createScene,   6,   0,      Title,      true,        &scenepictures::poolArea},
 };
 // clang-format on
 
@@ -76,6 +76,11 @@ SceneId afterLoading(int sceneNum) {
 engine::Scene* createScene(SceneId id) {
     const Route* r = find(id);
     return r ? r->createScene() : nullptr;
+}
+
+PictureList picturesOf(SceneId id) {
+    const Route* r = find(id);
+    return r ? r->pictures() : PictureList();
 }
 
 NextStep nextStepFrom(const char* className) {

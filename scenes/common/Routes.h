@@ -2,6 +2,8 @@
 
 #include <span>
 
+#include "scenes/common/ScenePictures.h"
+
 namespace engine {
 class Scene;
 }
@@ -37,6 +39,8 @@ struct Route {
     SceneId next;
     // Whether that way goes through the loading screen, which then opens `next`.
     bool throughLoading;
+    // The pictures its set-up makes (scenes/<folder>/<Screen>Pictures.cpp).
+    PictureList (*pictures)();
 };
 
 // Every row of the table.
@@ -53,6 +57,8 @@ SceneId roomForCard(int n);
 SceneId afterLoading(int sceneNum);
 // A new scene of the screen, or null for None.
 engine::Scene* createScene(SceneId id);
+// The pictures the screen's set-up makes; empty for None.
+PictureList picturesOf(SceneId id);
 
 // The next step of the screen whose layer class is `className`: where it
 // leads, and the LoadingScene::sceneNum to set first when the way goes through

@@ -1,5 +1,7 @@
 #include "scenes/menus/LoadingScene.h"
 
+#include <string>
+
 #include "engine/core/Format.h"
 #include "engine/runner/Director.h"
 #include "engine/runner/Transition.h"
@@ -45,7 +47,15 @@ bool LoadingScene::init() {
     totalTime = 12;
     currentTime = totalTime;
     schedule([this](float dt) { changeTime(dt); }, step, "countdown");
+    holdNextPictures();
     return true;
+}
+
+// Each picture is read and checked now and handed to the renderer, which
+// decodes and sends it during the frames this screen is shown, so that the
+// next screen's first frames only draw.
+void LoadingScene::holdNextPictures() {
+    nextPictures = makePictures(routes::picturesOf(routes::afterLoading(sceneNum)));
 }
 
 void LoadingScene::changeTime(float) {
@@ -70,6 +80,8 @@ void LoadingScene::changeTime(float) {
 void LoadingScene::goToNextScene() {
     // The route table's loading column: 1 reception, 2 bathroom, 3 title.
     Scene* next = routes::createScene(routes::afterLoading(sceneNum));
+    // The next screen holds the pictures it made.
+    nextPictures.clear();
     if (!next) return;  // only the table's numbers are ever set
     Director::current()->replaceScene(TransitionCrossFade::create(0.5f, next));
 }

@@ -1,5 +1,8 @@
 #pragma once
 
+#include <vector>
+
+#include "engine/render/Texture.h"
 #include "engine/scene/Sprite.h"
 #include "scenes/common/SceneFrame.h"
 
@@ -33,7 +36,12 @@ class LoadingScene : public SceneFrame {
     float totalTime = 0;
     // Fingers on the screen; the game is paused while there is one.
     int fingersDown = 0;
+    // The pictures of the screen this one opens, made and held from the set-up
+    // on, so that the renderer gets them ready while this screen is shown;
+    // let go once that screen is made (it holds what it uses).
+    std::vector<engine::Ref<engine::Texture>> nextPictures;
 
   private:
     void liftFinger();
+    void holdNextPictures();
 };

@@ -98,6 +98,8 @@ bool SelectionScene::onTouchBegan(Touch* touch, Event*) {
         if (squashing[static_cast<std::size_t>(n - 1)]) continue;
         squashing[static_cast<std::size_t>(n - 1)] = true;
         Director::current()->audio().playEffect("sounds/calbtn.mp3");
+        const auto made = makePictures(routes::picturesOf(routes::roomForCard(n)));
+        roomPictures.insert(roomPictures.end(), made.begin(), made.end());
         c->runAction(Sequence::create({
             ScaleTo::create(0.2f, 0.7f, 0.8f),
             ScaleTo::create(0.2f, 0.8f, 0.7f),

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "engine/render/Texture.h"
 #include "engine/scene/Menu.h"
 #include "engine/scene/Sprite.h"
 #include "scenes/common/SceneFrame.h"
@@ -27,6 +28,11 @@ class SelectionScene : public SceneFrame {
     engine::MenuItemImage* nextCardButton = nullptr;
     engine::MenuItemImage* prevCardButton = nullptr;
     engine::Menu* buttonMenu = nullptr;
+    // The pictures of each room whose card was touched, made and held while
+    // its card squashes (0.6 s) so that they are ready when the wipe starts;
+    // they go with this screen, after the wipe (a room made then holds what
+    // it uses; several cards touched at once each find theirs).
+    std::vector<engine::Ref<engine::Texture>> roomPictures;
 
   private:
     engine::Sprite* card(int n) const { return cards[static_cast<std::size_t>(n - 1)]; }

@@ -66,10 +66,12 @@ class PrefetchTest : public GlTest {
     void SetUp() override { openWindow(kW, kH); }
     std::unique_ptr<gles::GlesRenderer> makeRenderer(
         std::uint64_t aheadBytes, engine::TaskRunner* tasks,
-        std::uint64_t roomAheadBytes = gles::GlesRenderer::Options{}.roomAheadBytes) {
+        std::uint64_t roomAheadBytes = gles::GlesRenderer::Options{}.roomAheadBytes,
+        std::uint64_t waitingBytes = gles::GlesRenderer::Options{}.aheadWaitingBytes) {
         gles::GlesRenderer::Options options;
         options.aheadBytesPerFrame = aheadBytes;
         options.roomAheadBytes = roomAheadBytes;
+        options.aheadWaitingBytes = waitingBytes;
         auto r = std::make_unique<gles::GlesRenderer>(&log, options);
         r->setFramebufferSize(kW, kH);
         r->setTaskRunner(tasks);
@@ -92,13 +94,15 @@ class PrefetchTest : public GlTest {
 // Each picture is sent with its border of 2 pixels: a 32 x 32 one is 36 x 36
 // x 4 = 5,184 bytes, a 64 x 64 one 18,496; the budget is 12 KiB. The page has
 // room for them beside the two pictures already drawn; a 250 x 250 one would
-// make the page grow (made anew and copied over), so it is left to its first draw.
+// make the page grow (made anew and copied over), so it waits for its first draw.
 struct SpreadCase {
     const char* name;
     std::vector<int> sides;         // the prefetched pictures, in the order they were made
     std::vector<std::size_t> left;  // pictures not yet placed after each frame
     bool withThreads;               // decoded by a task runner after the frame they were made in
     bool readAgain = false;         // the pictures' files can be read again
+    // Prepared copies kept for pictures waiting for their first draw.
+    std::uint64_t waitingBytes = 8u << 20;
 };
 
 class PrefetchSpread : public PrefetchTest, public ::testing::WithParamInterface<SpreadCase> {};
@@ -106,7 +110,8 @@ class PrefetchSpread : public PrefetchTest, public ::testing::WithParamInterface
 TEST_P(PrefetchSpread, TheBudgetSpreadsThePicturesOverFrames) {
     if (IsSkipped()) return;
     const SpreadCase& c = GetParam();
-    auto renderer = makeRenderer(12 * 1024, c.withThreads ? &eager : nullptr);
+    auto renderer = makeRenderer(12 * 1024, c.withThreads ? &eager : nullptr,
+                                 gles::GlesRenderer::Options{}.roomAheadBytes, c.waitingBytes);
     // A tall and a wide picture along two edges leave a page of 224 x 224 with
     // 204 x 204 free.
     const Ref<Texture> tall = encoded("tall", 16, 196, 1), wide = encoded("wide", 196, 16, 3);
@@ -154,11 +159,22 @@ INSTANTIATE_TEST_SUITE_P(
         // A picture larger than the budget goes alone.
         SpreadCase{"LargeFirst", {64, 32, 32, 32}, {4, 3, 1, 0}, true},
         SpreadCase{"LargeInTheMiddle", {32, 64, 32}, {3, 2, 1, 0}, true},
-        // The one that would grow the page leaves the queue for its first draw;
-        // those after it are placed (decoded from the second frame's end on:
-        // the first batch stops after the large one).
-        SpreadCase{"GrowsThePage", {32, 250, 32, 32}, {4, 2, 0, 0}, true},
-        SpreadCase{"GrowsThePageFilesReadAgain", {32, 250, 32, 32}, {4, 2, 0, 0}, true, true},
+        // The one that would grow the page waits, prepared, for its first
+        // draw; those after it are placed (decoded from the second frame's end
+        // on: the first batch stops after the large one).
+        SpreadCase{"GrowsThePage", {32, 250, 32, 32}, {4, 3, 1, 1}, true},
+        SpreadCase{"GrowsThePageFilesReadAgain", {32, 250, 32, 32}, {4, 3, 1, 1}, true, true},
+        // Past the copies kept waiting (250 x 250 x 4 bytes is more) it leaves
+        // the queue for its first draw, its prepared copy dropped where the
+        // file can be read again.
+        SpreadCase{
+            "GrowsThePageNoRoomToWait", {32, 250, 32, 32}, {4, 2, 0, 0}, true, false, 200000},
+        SpreadCase{"GrowsThePageNoRoomToWaitFilesReadAgain",
+                   {32, 250, 32, 32},
+                   {4, 2, 0, 0},
+                   true,
+                   true,
+                   200000},
         // Without a task runner each is decoded where it is placed, with the same budget.
         SpreadCase{"NoThreads", {32, 32, 32, 32, 32}, {3, 1, 0}, false}),
     [](const ::testing::TestParamInfo<SpreadCase>& p) { return std::string(p.param.name); });
@@ -166,7 +182,7 @@ INSTANTIATE_TEST_SUITE_P(
 // A page made anew for a screen's first picture is made large enough for the
 // prefetched pictures it shows later, within a budget, so they are placed
 // ahead and their first draw makes no page anew; past the budget, or with
-// none, a picture is left to its first draw, where the page grows. The first
+// none, a picture waits, prepared, for its first draw, where the page grows. The first
 // picture, 100 x 100 with its border of 2, takes a page of 128 x 128; each
 // later one (60 x 100, 64 x 104 with its border) goes to the right of the one
 // before: 192 x 128 holds the first of them, 256 x 128 both.
@@ -174,6 +190,7 @@ struct RoomCase {
     const char* name;
     std::uint64_t roomAheadBytes;
     std::uint64_t pageAfterFirstFrame;  // bytes
+    std::size_t waiting;  // pictures given no room, waiting prepared for their first draw
     int firstLaterWidth = 60;
     std::uint64_t pageAfterFirstDraw = 256 * 128 * 4;
 };
@@ -203,7 +220,7 @@ TEST_P(RoomAhead, ForPicturesShownLater) {
     renderer->render(screen, kDesign);
     EXPECT_EQ(renderer->textureBytes(), c.pageAfterFirstFrame);
     for (int frame = 0; frame < 4; ++frame) renderer->render(screen, kDesign);
-    EXPECT_EQ(renderer->aheadCount(), 0u);
+    EXPECT_EQ(renderer->aheadCount(), c.waiting);
     EXPECT_EQ(renderer->textureBytes(), c.pageAfterFirstFrame) << "nothing placed ahead grew it";
     renderer->render(shown, kDesign);
     EXPECT_EQ(renderer->textureBytes(), c.pageAfterFirstDraw);
@@ -225,13 +242,13 @@ TEST_P(RoomAhead, ForPicturesShownLater) {
 
 INSTANTIATE_TEST_SUITE_P(
     Prefetch, RoomAhead,
-    ::testing::Values(RoomCase{"ForBoth", 1u << 20, 256 * 128 * 4},
-                      RoomCase{"ForTheFirstOnly", 40 * 1024, 192 * 128 * 4},
-                      RoomCase{"None", 0, 128 * 128 * 4},
+    ::testing::Values(RoomCase{"ForBoth", 1u << 20, 256 * 128 * 4, 0},
+                      RoomCase{"ForTheFirstOnly", 40 * 1024, 192 * 128 * 4, 1},
+                      RoomCase{"None", 0, 128 * 128 * 4, 2},
                       // The first of them (204 wide with its border) would
                       // need 384 x 128: it is passed over, and the second
                       // still gets its room.
-                      RoomCase{"PastOneTooLarge", 40 * 1024, 192 * 128 * 4, 200, 384 * 128 * 4}),
+                      RoomCase{"PastOneTooLarge", 40 * 1024, 192 * 128 * 4, 1, 200, 384 * 128 * 4}),
     [](const ::testing::TestParamInfo<RoomCase>& p) { return std::string(p.param.name); });
 
 // A frame that draws prefetched pictures, some placed ahead, some decoded and

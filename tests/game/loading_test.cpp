@@ -1,6 +1,9 @@
 #include <set>
+#include <string>
+#include <vector>
 
 #include "GameFixture.h"
+#include "scenes/common/Routes.h"
 #include "scenes/menus/LoadingScene.h"
 
 namespace {
@@ -197,6 +200,97 @@ TEST_F(Loading, PicturesAreChosenAtRandomFromSix) {
         EXPECT_EQ(bar.rfind("loading scene/bar/", 0), 0u);
     }
     EXPECT_EQ(backgrounds.size(), 6u);
+}
+
+}  // namespace
+
+namespace {
+
+// While it is shown the loading screen holds the pictures of the screen it
+// opens (made at its set-up, so the renderer gets them ready meanwhile); that
+// screen then finds them in the cache, and what it does not use goes at the
+// change, as everything does when the loading screen goes another way.
+struct NextPictures : Loading {
+    bool cached(const std::string& name) { return director().textureCache().contains(name); }
+    // The names of `list` that are in the cache now.
+    std::vector<std::string> cachedOf(const std::vector<std::string>& list) {
+        std::vector<std::string> in;
+        for (const std::string& name : list)
+            if (cached(name)) in.push_back(name);
+        return in;
+    }
+};
+
+struct Opened {
+    int sceneNum;
+    routes::SceneId target;
+    const char* name;
+};
+class NextPicturesFor : public NextPictures, public ::testing::WithParamInterface<Opened> {};
+
+TEST_P(NextPicturesFor, AreHeldWhileShownAndFoundByTheScreenItOpens) {
+    const PictureList list = routes::picturesOf(GetParam().target);
+    ASSERT_GT(list.always().size(), 10u);
+    runner.run(routes::createScene(routes::SceneId::Selection));
+    EXPECT_TRUE(cachedOf(list.all()).empty());
+
+    open(GetParam().sceneNum);
+    runner.frames(3);  // through the change, whose release drops what nothing holds
+    EXPECT_EQ(cachedOf(list.always()), list.always());
+    // Its random picks are the screen's own, made when it is.
+    for (const auto& group : list.groups()) EXPECT_TRUE(cachedOf(group).empty());
+
+    const std::size_t reads = director().textureCache().fileReads();
+    runner.host().setAnswer("isInterstialClosed", true);
+    ASSERT_EQ(framesUntilItLeaves(), 1);
+    // The screen read only its random picks' pictures.
+    EXPECT_EQ(director().textureCache().fileReads(), reads + list.groups().size());
+
+    runner.advance(0.6);  // the cross-fade is over and the loading screen gone
+    ASSERT_FALSE(director().isTransitioning());
+    EXPECT_EQ(sceneClass(), GetParam().name);
+    for (const std::string& name : list.always()) EXPECT_TRUE(cached(name)) << name;
+    for (const auto& group : list.groups()) EXPECT_EQ(cachedOf(group).size(), 1u);
+}
+INSTANTIATE_TEST_SUITE_P(All, NextPicturesFor,
+                         ::testing::Values(Opened{1, routes::SceneId::Reception, "ReceptionScene"},
+                                           Opened{2, routes::SceneId::Bathroom, "BathroomScene"},
+                                           Opened{3, routes::SceneId::Title, "MainScene"}),
+                         [](const ::testing::TestParamInfo<Opened>& p) {
+                             return std::string(p.param.name);
+                         });
+
+TEST_F(NextPictures, TheBackKeyKeepsThemAndLeavingAnotherWayLetsThemGo) {
+    const PictureList bathroom = routes::picturesOf(routes::SceneId::Bathroom);
+    const PictureList selection = routes::picturesOf(routes::SceneId::Selection);
+    open(2);
+    runner.frames(2);
+    runner.keyReleased(engine::KeyCode::Back);
+    runner.advance(1);
+    EXPECT_EQ(runner.host().count("showExitDialogue"), 1u);
+    EXPECT_EQ(sceneClass(), "LoadingScene");
+    EXPECT_EQ(cachedOf(bathroom.always()), bathroom.always()) << "still held after the back key";
+
+    director().replaceScene(routes::createScene(routes::SceneId::Selection));
+    runner.frames(2);
+    EXPECT_EQ(sceneClass(), "SelectionScene");
+    EXPECT_TRUE(cachedOf(bathroom.all()).empty());
+    EXPECT_EQ(director().textureCache().size(), selection.all().size());
+}
+
+// Quitting from the loading screen (the exit dialogue's yes ends the app, and
+// the engine with it) leaves no picture alive.
+TEST(NextPicturesOnQuit, NoPictureOutlivesTheEngine) {
+    const std::size_t before = engine::Texture::liveCount();
+    {
+        headless::Runner runner{GameFixture::options()};
+        LoadingScene::sceneNum = 1;
+        runner.run(LoadingScene::createScene());
+        runner.frames(5);
+        EXPECT_GT(engine::Texture::liveCount(),
+                  before + routes::picturesOf(routes::SceneId::Reception).always().size());
+    }
+    EXPECT_EQ(engine::Texture::liveCount(), before);
 }
 
 }  // namespace

@@ -1,7 +1,9 @@
 #include <algorithm>
+#include <string>
 
 #include "GameFixture.h"
 #include "engine/runner/Transition.h"
+#include "scenes/common/Routes.h"
 #include "scenes/menus/SelectionScene.h"
 
 namespace {
@@ -184,11 +186,19 @@ TEST_P(SelectionRoutes, EachCardWipesIntoItsRoom) {
         pressNext();
         runner.advance(1.1);
     }
+    const PictureList pictures = routes::picturesOf(routes::roomForCard(GetParam().card));
     tapNode(sel->cards[GetParam().card - 1]);
+    // The room's pictures are made and held as its card starts to squash ...
+    runner.frames(1);
+    for (const std::string& name : pictures.always())
+        EXPECT_TRUE(director().textureCache().contains(name)) << name;
+    const std::size_t reads = director().textureCache().fileReads();
     runner.advance(0.5);
     EXPECT_FALSE(director().isTransitioning()) << "still squashing";
     runner.advance(0.2);
     ASSERT_TRUE(director().isTransitioning());
+    // ... so the room, made when the wipe starts, reads only its random picks.
+    EXPECT_EQ(director().textureCache().fileReads(), reads + pictures.groups().size());
     EXPECT_NE(dynamic_cast<engine::TransitionHorizontalWipe*>(runner.scene()), nullptr);
     EXPECT_EQ(sceneClass(), GetParam().room);
     runner.advance(0.6);
