@@ -41,6 +41,22 @@ PictureList& PictureList::sparkles() {
                   "NatureParticle/glitter.png"});
 }
 
+PictureList& PictureList::bedroomTray() {
+    return add("bedroom scene/buttons/grid.png")
+        .add("bedroom scene/buttons/cracks.png")
+        .add("bedroom scene/buttons/fungus.png")
+        .add("bedroom scene/buttons/dirt.png")
+        .add("bedroom scene/buttons/web.png")
+        .add("bedroom scene/buttons/paint.png")
+        .add("bedroom scene/cracks/spray/shower1.png")
+        .add("bedroom scene/cracks/spray/shower2.png")
+        .add("bedroom scene/cracks/spray/water.png")
+        .add("bedroom scene/dirt/brush.png")
+        .add("bedroom scene/paint splash/brush.png")
+        .add("bedroom scene/spots/brush.png")
+        .add("bedroom scene/web/brush.png");
+}
+
 std::vector<std::string> PictureList::all() const {
     std::vector<std::string> names = always_;
     for (const auto& group : groups_) names.insert(names.end(), group.begin(), group.end());

@@ -25,6 +25,9 @@ class PictureList {
     // The picture of the sparkle effect (`SceneFrame::showParitcles`): one of
     // its five looks.
     PictureList& sparkles();
+    // The bedroom's tool tray (its buttons, the shower's pictures and the
+    // brushes), which the bathroom's shares.
+    PictureList& bedroomTray();
 
     // The pictures every set-up makes, in the order they were added.
     const std::vector<std::string>& always() const { return always_; }
