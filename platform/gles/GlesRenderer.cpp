@@ -106,6 +106,7 @@ void GlesRenderer::draw(const engine::DrawList& list, engine::Size design, bool 
     // frame's own upload: sent from the overlay, it would wait for the draws
     // that read its page.
     if (clear && solidOverlay_) textures_->resolve(nullptr);
+    textures_->packPagesMadeAnew();
     makeRoomAhead();
     if (textures_->takeLayoutChanged()) plan_->build(list, design, *textures_);
     // What the frame's own batch prepared and the frame did not place goes.

@@ -282,34 +282,50 @@ void TextureStore::pointEntryAt(int page, std::size_t piece) {
     if (p.entry == whiteEntry_) solidColourCentre(e);
 }
 
-void TextureStore::repack(int page) {
-    GpuTexture& t = textures_[static_cast<std::size_t>(page)];
-    std::vector<Piece> live;
-    for (Piece& p : t.pieces)
-        if (p.entry >= 0) live.push_back(std::move(p));
-    // Tallest first packs tightest.
-    std::stable_sort(live.begin(), live.end(),
-                     [](const Piece& a, const Piece& b) { return a.height > b.height; });
-    const int side = t.packer->width();
-    auto packer = std::make_unique<SkylinePacker>(side, side, kPageStep);
-    std::vector<PackedRect> at;
-    for (const Piece& p : live) {
-        const auto r = packer->insert(p.width, p.height);
-        if (!r) {
-            // Cannot happen for pieces that shared one page, but if it did the
-            // old places stay: only the released copies are gone.
-            t.pieces = std::move(live);
-            for (std::size_t i = 0; i < t.pieces.size(); ++i) pointEntryAt(page, i);
-            return;
-        }
-        at.push_back(*r);
+std::optional<TextureStore::Layout> TextureStore::layTallestFirst(
+    const std::vector<Piece>& pieces) const {
+    std::vector<std::size_t> order;
+    for (std::size_t i = 0; i < pieces.size(); ++i)
+        if (pieces[i].entry >= 0) order.push_back(i);
+    // Tallest first packs tightest: each row's height is set by its first
+    // piece, and the shorter ones fill the steps beside and under it.
+    std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+        return pieces[a].height > pieces[b].height;
+    });
+    Layout layout{std::make_unique<SkylinePacker>(pageSize_, pageSize_, kPageStep),
+                  std::vector<PackedRect>(pieces.size())};
+    for (std::size_t i : order) {
+        const auto r = layout.packer->insert(pieces[i].width, pieces[i].height);
+        if (!r) return std::nullopt;
+        layout.at[i] = *r;
     }
-    for (std::size_t i = 0; i < live.size(); ++i) {
-        live[i].x = at[i].x;
-        live[i].y = at[i].y;
+    return layout;
+}
+
+bool TextureStore::repack(int page, bool onlyIfSmaller) {
+    GpuTexture& t = textures_[static_cast<std::size_t>(page)];
+    // Cannot fail for pieces that shared one page at its side, but if it did
+    // the old places stay: only the released copies are gone.
+    std::optional<Layout> layout = layTallestFirst(t.pieces);
+    if (!layout) return false;
+    const auto rounded = [&](int v) {
+        return std::min((v + kPageStep - 1) / kPageStep * kPageStep, pageSize_);
+    };
+    const std::uint64_t area = static_cast<std::uint64_t>(rounded(layout->packer->extentWidth())) *
+                               static_cast<std::uint64_t>(rounded(layout->packer->extentHeight()));
+    if (onlyIfSmaller &&
+        area >= static_cast<std::uint64_t>(t.width) * static_cast<std::uint64_t>(t.height))
+        return false;
+    std::vector<Piece> live;
+    for (std::size_t i = 0; i < t.pieces.size(); ++i) {
+        Piece& p = t.pieces[i];
+        if (p.entry < 0) continue;
+        p.x = layout->at[i].x;
+        p.y = layout->at[i].y;
+        live.push_back(std::move(p));
     }
     t.pieces = std::move(live);
-    t.packer = std::move(packer);
+    t.packer = std::move(layout->packer);
     t.releasedArea = 0;
     t.width = std::min(kPageStep, pageSize_);
     t.height = 0;
@@ -317,11 +333,21 @@ void TextureStore::repack(int page) {
     // Made anew at the next upload, the pictures copied to their new places.
     t.pending = true;
     for (std::size_t i = 0; i < t.pieces.size(); ++i) pointEntryAt(page, i);
+    layoutChanged_ = true;
+    return true;
+}
+
+void TextureStore::packPagesMadeAnew() {
+    for (std::size_t i = 0; i < textures_.size(); ++i) {
+        const GpuTexture& t = textures_[i];
+        if (t.packer && t.width > 0 && t.pending && t.pieces.size() > 1 && madeAnewAtUpload(t))
+            repack(static_cast<int>(i), true);
+    }
 }
 
 void TextureStore::repackReleased() {
     for (int page : toRepack_)
-        if (textures_[static_cast<std::size_t>(page)].width > 0) repack(page);
+        if (textures_[static_cast<std::size_t>(page)].width > 0) repack(page, false);
     toRepack_.clear();
 }
 
@@ -514,12 +540,19 @@ void TextureStore::makeRoomFor(const std::vector<const engine::Texture*>& coming
         SkylinePacker packer;
         bool madeAnew;
         int width, height;  // what the page must be for what was tried on it
+        double leastFill;   // the share of it its pictures must still cover
+    };
+    // How much of a width x height page the pictures on the packer cover.
+    const auto fill = [](const SkylinePacker& packer, int width, int height) {
+        return static_cast<double>(packer.usedArea()) /
+               (static_cast<double>(width) * static_cast<double>(height));
     };
     std::vector<Trial> trials;
     for (std::size_t i = 0; i < textures_.size(); ++i) {
         const GpuTexture& t = textures_[i];
-        if (t.packer && t.width > 0)
-            trials.push_back({i, *t.packer, t.pending && madeAnewAtUpload(t), t.width, t.height});
+        if (t.packer && t.width > 0 && t.height > 0)
+            trials.push_back({i, *t.packer, t.pending && madeAnewAtUpload(t), t.width, t.height,
+                              std::min(kRoomAheadFill, fill(*t.packer, t.width, t.height))});
     }
     if (std::none_of(trials.begin(), trials.end(), [](const Trial& t) { return t.madeAnew; }))
         return;
@@ -543,8 +576,12 @@ void TextureStore::makeRoomFor(const std::vector<const engine::Texture*>& coming
             const std::uint64_t more = area(width, height) - area(trial.width, trial.height);
             // Given no room: placed later, it grows its page (the pictures
             // after it are tried as if it were not there, as it is then left
-            // to its first draw).
-            if (more > 0 && (!trial.madeAnew || extra + more > maxBytes)) break;
+            // to its first draw). Nor is room made that would leave the page
+            // less full than kRoomAheadFill, or than it was made if it was
+            // made less full: a wide page grown in height for one tall picture
+            // would hold mostly nothing.
+            const bool tooEmpty = fill(tried, width, height) < trial.leastFill;
+            if (more > 0 && (!trial.madeAnew || extra + more > maxBytes || tooEmpty)) break;
             extra += more;
             trial.packer = std::move(tried);
             trial.width = width;

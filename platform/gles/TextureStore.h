@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -77,6 +78,13 @@ class TextureStore {
     // or a page of its own). The pictures are not placed: room is only left
     // for them.
     void makeRoomFor(const std::vector<const engine::Texture*>& coming, std::uint64_t maxBytes);
+    // Pages that the next upload makes anew anyway are packed again, tallest
+    // picture first, where that makes them smaller: pictures placed one by one
+    // in the order a frame first draws them (a background, then what stands
+    // on it) leave gaps a page made anew need not keep, as its pictures are
+    // sent or copied to it whole either way. Before makeRoomFor(), which then
+    // leaves room on the page as packed.
+    void packPagesMadeAnew();
     // While set, resolve() places no new picture: it adds the picture to
     // `pictures` and gives an entry that draws nothing, so a frame planned
     // meanwhile names the pictures it would place (null: placing again).
@@ -170,6 +178,10 @@ class TextureStore {
         std::uint64_t releasedArea = 0;  // of pictures released since it was packed
     };
     static constexpr int kPageStep = 32;
+    // Room made ahead keeps a page at least this full (its pictures' area,
+    // borders included, over the page's), so that with the borders a page
+    // holds at most about 1.25 times its pictures' bytes.
+    static constexpr double kRoomAheadFill = 5.0 / 6.0;
 
     // Sizes the picture's piece (on this thread: its memory comes from this
     // thread's heap, so no other thread's keeps it once freed).
@@ -186,7 +198,15 @@ class TextureStore {
     void growPage(int page);
     // Whether the next upload makes the texture anew (new, grown or packed again).
     static bool madeAnewAtUpload(const GpuTexture& t);
-    void repack(int page);
+    // Where each live piece goes (indexed as the pieces are) on a new packer.
+    struct Layout {
+        std::unique_ptr<SkylinePacker> packer;
+        std::vector<PackedRect> at;
+    };
+    std::optional<Layout> layTallestFirst(const std::vector<Piece>& pieces) const;
+    // Packs the page's live pictures again, tallest first (only when that makes
+    // the page smaller, if `onlyIfSmaller`); true when it did.
+    bool repack(int page, bool onlyIfSmaller);
     void pointEntryAt(int page, std::size_t piece);
     void upload(GpuTexture& t);
     bool copyOnGpu(GLuint from, GpuTexture& to);

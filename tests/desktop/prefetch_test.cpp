@@ -193,6 +193,7 @@ struct RoomCase {
     std::size_t waiting;  // pictures given no room, waiting prepared for their first draw
     int firstLaterWidth = 60;
     std::uint64_t pageAfterFirstDraw = 256 * 128 * 4;
+    int firstLaterHeight = 100;
 };
 
 class RoomAhead : public PrefetchTest, public ::testing::WithParamInterface<RoomCase> {};
@@ -202,9 +203,10 @@ TEST_P(RoomAhead, ForPicturesShownLater) {
     const RoomCase& c = GetParam();
     // The screen, then the pictures it shows later drawn beside the first.
     auto pictures = [&c] {
-        return std::vector<Ref<Texture>>{encoded("first", 100, 100, 1),
-                                         encoded("later1", c.firstLaterWidth, 100, 2),
-                                         encoded("later2", 60, 100, 3)};
+        return std::vector<Ref<Texture>>{
+            encoded("first", 100, 100, 1),
+            encoded("later1", c.firstLaterWidth, c.firstLaterHeight, 2),
+            encoded("later2", 60, 100, 3)};
     };
     auto lists = [](const std::vector<Ref<Texture>>& p, DrawList& screen, DrawList& shown) {
         screen.addQuad(quad(p[0].get(), 0, 0, 100, 100));
@@ -248,7 +250,15 @@ INSTANTIATE_TEST_SUITE_P(
                       // The first of them (204 wide with its border) would
                       // need 384 x 128: it is passed over, and the second
                       // still gets its room.
-                      RoomCase{"PastOneTooLarge", 40 * 1024, 192 * 128 * 4, 1, 200, 384 * 128 * 4}),
+                      RoomCase{"PastOneTooLarge", 40 * 1024, 192 * 128 * 4, 1, 200, 384 * 128 * 4},
+                      // The first of them, 8 x 300 (12 x 304 with its border),
+                      // would make the page 128 x 320, a third full where it
+                      // was two thirds: it waits, and the second gets its
+                      // room. Its first draw packs the page made anew
+                      // tallest first: the 304 rows, then the first picture
+                      // beside them and the second under it, 128 x 320.
+                      RoomCase{"PastOneThatEmptiesThePage", 1u << 20, 192 * 128 * 4, 1, 8,
+                               128 * 320 * 4, 300}),
     [](const ::testing::TestParamInfo<RoomCase>& p) { return std::string(p.param.name); });
 
 // A frame that draws prefetched pictures, some placed ahead, some decoded and

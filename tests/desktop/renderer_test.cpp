@@ -213,9 +213,10 @@ TEST_F(RendererTest, BigPicturesGetTexturesOfTheirOwnAndSmallOnesShareAPage) {
     EXPECT_TRUE(near(at(img, 28, 18), {0, 0, 255, 255}));
 }
 
-// A page grows taller as pictures are added: pictures placed before still
-// show, whether they were drawn in an earlier frame or earlier in this one.
-TEST_F(RendererTest, PicturesStayInPlaceWhenTheirPageGrows) {
+// A page grows as pictures are added, and a page made anew is packed again:
+// pictures placed before still show, whether they were drawn in an earlier
+// frame or earlier in this one.
+TEST_F(RendererTest, PicturesStillShowWhenTheirPageGrows) {
     auto first = picture("first", solidImage(16, 16, {0, 255, 0, 255}));
     auto second = picture("second", solidImage(16, 16, {0, 0, 255, 255}));
     auto tall = picture("tall", solidImage(8, 600, {255, 255, 0, 255}));
@@ -242,9 +243,12 @@ TEST_F(RendererTest, PicturesStayInPlaceWhenTheirPageGrows) {
     EXPECT_TRUE(near(at(sameFrame, 124, 50), {255, 0, 255, 255}));
     EXPECT_TRUE(near(at(sameFrame, 8, 8), {0, 255, 0, 255}));
     EXPECT_EQ(renderer->atlasPageCount(), 1u);
-    // One column 20 wide: 16 + 16 + 1500 rows, each picture with its border
-    // of 2 (1544 rows), in steps of 32.
-    EXPECT_EQ(renderer->textureBytes(), 32ull * 1568 * 4);
+    // Each picture with its border of 2: placed in the order drawn they would
+    // stack in one column 20 wide (20 + 604 + 20 + 1504 rows: 32 x 2176 in
+    // steps of 32); packed again tallest first, the 12-wide columns of 1504
+    // and 604 rows stand side by side and the two 20 x 20 squares go under
+    // the shorter one: 32 x 1504.
+    EXPECT_EQ(renderer->textureBytes(), 32ull * 1504 * 4);
 }
 
 // Released pictures give their memory back: a page goes when the last picture
