@@ -279,6 +279,9 @@ int main(int argc, char** argv) {
     // The pictures' CPU copies the renderer still holds (those it cannot decode again).
     put("picture_copies_mib", "tour",
         static_cast<double>(platform->renderer().cpuCopyBytes()) / (1 << 20));
+    // Prefetched pictures prepared and waiting for their place or first draw.
+    put("prepared_waiting_mib", "tour",
+        static_cast<double>(platform->renderer().preparedBytes()) / (1 << 20));
 
     // The game's transitions: the selection wipes into each room, a loading
     // screen cross-fades into the room it opens. Each is run twice: first as

@@ -442,4 +442,8 @@ std::uint64_t GlesRenderer::cpuCopyBytes() const {
     return textures_->cpuCopyBytes();
 }
 
+std::uint64_t GlesRenderer::preparedBytes() const {
+    return textures_->stagedBytes();
+}
+
 }  // namespace gles

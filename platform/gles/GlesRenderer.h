@@ -125,6 +125,8 @@ class GlesRenderer final : public engine::Renderer {
     // Bytes of the pictures' CPU copies the renderer holds (those not yet sent,
     // and those of pictures that cannot be decoded again).
     std::uint64_t cpuCopyBytes() const;
+    // Bytes of prefetched pictures prepared and not placed yet.
+    std::uint64_t preparedBytes() const;
 
   private:
     void createGlObjects();

@@ -688,6 +688,12 @@ std::uint64_t TextureStore::cpuCopyBytes() const {
     return total;
 }
 
+std::uint64_t TextureStore::stagedBytes() const {
+    std::uint64_t total = 0;
+    for (const auto& p : staged_) total += p->pixels.size();
+    return total;
+}
+
 std::uint64_t TextureStore::bytes() const {
     std::uint64_t total = 0;
     for (const auto& t : textures_)

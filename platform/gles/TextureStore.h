@@ -139,6 +139,9 @@ class TextureStore {
     std::uint64_t bytes() const;
     // Bytes of the premultiplied CPU copies held now (sent or not).
     std::uint64_t cpuCopyBytes() const;
+    // Bytes of the prepared pictures not placed yet (being prepared, or
+    // waiting for their place or their first draw).
+    std::uint64_t stagedBytes() const;
 
   private:
     // A rectangle of a texture: premultiplied RGBA8, top row first.

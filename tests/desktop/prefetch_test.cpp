@@ -190,7 +190,8 @@ struct RoomCase {
     const char* name;
     std::uint64_t roomAheadBytes;
     std::uint64_t pageAfterFirstFrame;  // bytes
-    std::size_t waiting;  // pictures given no room, waiting prepared for their first draw
+    std::size_t waiting;         // pictures given no room, waiting prepared for their first draw
+    std::uint64_t waitingBytes;  // their prepared copies, borders included
     int firstLaterWidth = 60;
     std::uint64_t pageAfterFirstDraw = 256 * 128 * 4;
     int firstLaterHeight = 100;
@@ -223,6 +224,7 @@ TEST_P(RoomAhead, ForPicturesShownLater) {
     EXPECT_EQ(renderer->textureBytes(), c.pageAfterFirstFrame);
     for (int frame = 0; frame < 4; ++frame) renderer->render(screen, kDesign);
     EXPECT_EQ(renderer->aheadCount(), c.waiting);
+    EXPECT_EQ(renderer->preparedBytes(), c.waitingBytes);
     EXPECT_EQ(renderer->textureBytes(), c.pageAfterFirstFrame) << "nothing placed ahead grew it";
     renderer->render(shown, kDesign);
     EXPECT_EQ(renderer->textureBytes(), c.pageAfterFirstDraw);
@@ -244,21 +246,22 @@ TEST_P(RoomAhead, ForPicturesShownLater) {
 
 INSTANTIATE_TEST_SUITE_P(
     Prefetch, RoomAhead,
-    ::testing::Values(RoomCase{"ForBoth", 1u << 20, 256 * 128 * 4, 0},
-                      RoomCase{"ForTheFirstOnly", 40 * 1024, 192 * 128 * 4, 1},
-                      RoomCase{"None", 0, 128 * 128 * 4, 2},
+    ::testing::Values(RoomCase{"ForBoth", 1u << 20, 256 * 128 * 4, 0, 0},
+                      RoomCase{"ForTheFirstOnly", 40 * 1024, 192 * 128 * 4, 1, 64 * 104 * 4},
+                      RoomCase{"None", 0, 128 * 128 * 4, 2, 2 * 64 * 104 * 4},
                       // The first of them (204 wide with its border) would
                       // need 384 x 128: it is passed over, and the second
                       // still gets its room.
-                      RoomCase{"PastOneTooLarge", 40 * 1024, 192 * 128 * 4, 1, 200, 384 * 128 * 4},
+                      RoomCase{"PastOneTooLarge", 40 * 1024, 192 * 128 * 4, 1, 204 * 104 * 4, 200,
+                               384 * 128 * 4},
                       // The first of them, 8 x 300 (12 x 304 with its border),
                       // would make the page 128 x 320, a third full where it
                       // was two thirds: it waits, and the second gets its
                       // room. Its first draw packs the page made anew
                       // tallest first: the 304 rows, then the first picture
                       // beside them and the second under it, 128 x 320.
-                      RoomCase{"PastOneThatEmptiesThePage", 1u << 20, 192 * 128 * 4, 1, 8,
-                               128 * 320 * 4, 300}),
+                      RoomCase{"PastOneThatEmptiesThePage", 1u << 20, 192 * 128 * 4, 1,
+                               12 * 304 * 4, 8, 128 * 320 * 4, 300}),
     [](const ::testing::TestParamInfo<RoomCase>& p) { return std::string(p.param.name); });
 
 // A frame that draws prefetched pictures, some placed ahead, some decoded and
