@@ -194,11 +194,8 @@ void TextureStore::deleteGlObjects() {
 // the pictures already on it are worked out again from their pixel positions.
 void TextureStore::growPage(int page) {
     GpuTexture& t = textures_[static_cast<std::size_t>(page)];
-    const auto rounded = [&](int v) {
-        return std::min((v + kPageStep - 1) / kPageStep * kPageStep, pageSize_);
-    };
-    const int width = std::max(t.width, rounded(t.packer->extentWidth()));
-    const int height = std::max(t.height, rounded(t.packer->extentHeight()));
+    const int width = std::max(t.width, pageSide(t.packer->extentWidth()));
+    const int height = std::max(t.height, pageSide(t.packer->extentHeight()));
     if (width == t.width && height == t.height) return;
     t.width = width;
     t.height = height;
@@ -308,11 +305,8 @@ bool TextureStore::repack(int page, bool onlyIfSmaller) {
     // the old places stay: only the released copies are gone.
     std::optional<Layout> layout = layTallestFirst(t.pieces);
     if (!layout) return false;
-    const auto rounded = [&](int v) {
-        return std::min((v + kPageStep - 1) / kPageStep * kPageStep, pageSize_);
-    };
-    const std::uint64_t area = static_cast<std::uint64_t>(rounded(layout->packer->extentWidth())) *
-                               static_cast<std::uint64_t>(rounded(layout->packer->extentHeight()));
+    const std::uint64_t area = static_cast<std::uint64_t>(pageSide(layout->packer->extentWidth())) *
+                               static_cast<std::uint64_t>(pageSide(layout->packer->extentHeight()));
     if (onlyIfSmaller &&
         area >= static_cast<std::uint64_t>(t.width) * static_cast<std::uint64_t>(t.height))
         return false;
@@ -520,11 +514,8 @@ TextureStore::SendCost TextureStore::sendCost(const engine::Texture& texture) co
         if (!t.packer) continue;
         SkylinePacker trial = *t.packer;
         if (!trial.insert(w, h)) continue;
-        const auto rounded = [&](int v) {
-            return std::min((v + kPageStep - 1) / kPageStep * kPageStep, pageSize_);
-        };
-        const int width = std::max(t.width, rounded(trial.extentWidth()));
-        const int height = std::max(t.height, rounded(trial.extentHeight()));
+        const int width = std::max(t.width, pageSide(trial.extentWidth()));
+        const int height = std::max(t.height, pageSide(trial.extentHeight()));
         if (width == t.width && height == t.height) return {area(w, h), false};
         return {area(width, height), true};
     }
@@ -556,9 +547,6 @@ void TextureStore::makeRoomFor(const std::vector<const engine::Texture*>& coming
     }
     if (std::none_of(trials.begin(), trials.end(), [](const Trial& t) { return t.madeAnew; }))
         return;
-    const auto rounded = [&](int v) {
-        return std::min((v + kPageStep - 1) / kPageStep * kPageStep, pageSize_);
-    };
     const auto area = [](int w, int h) {
         return static_cast<std::uint64_t>(w) * static_cast<std::uint64_t>(h) * 4;
     };
@@ -571,8 +559,8 @@ void TextureStore::makeRoomFor(const std::vector<const engine::Texture*>& coming
         for (Trial& trial : trials) {
             SkylinePacker tried = trial.packer;
             if (!tried.insert(w, h)) continue;
-            const int width = std::max(trial.width, rounded(tried.extentWidth()));
-            const int height = std::max(trial.height, rounded(tried.extentHeight()));
+            const int width = std::max(trial.width, pageSide(tried.extentWidth()));
+            const int height = std::max(trial.height, pageSide(tried.extentHeight()));
             const std::uint64_t more = area(width, height) - area(trial.width, trial.height);
             // Given no room: placed later, it grows its page (the pictures
             // after it are tried as if it were not there, as it is then left

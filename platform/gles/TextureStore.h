@@ -2,6 +2,7 @@
 
 #include <GLES2/gl2.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -181,6 +182,11 @@ class TextureStore {
         std::uint64_t releasedArea = 0;  // of pictures released since it was packed
     };
     static constexpr int kPageStep = 32;
+    // A page's side for pictures reaching `extent` pixels: in steps of
+    // kPageStep, at most the page size.
+    int pageSide(int extent) const {
+        return std::min((extent + kPageStep - 1) / kPageStep * kPageStep, pageSize_);
+    }
     // Room made ahead keeps a page at least this full (its pictures' area,
     // borders included, over the page's), so that with the borders a page
     // holds at most about 1.25 times its pictures' bytes.
