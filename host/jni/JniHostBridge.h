@@ -86,8 +86,13 @@ class JniHostBridge final : public engine::HostBridge {
         using is_transparent = void;
         template <class A, class B>
         bool operator()(const A& a, const B& b) const {
-            return std::tie(a.className, a.method, a.signature) <
-                   std::tie(b.className, b.method, b.signature);
+            return view(a) < view(b);
+        }
+        // Both kinds compared as views: tuples of strings and of views have
+        // no ordering in common.
+        template <class K>
+        static std::tuple<std::string_view, std::string_view, std::string_view> view(const K& k) {
+            return {k.className, k.method, k.signature};
         }
     };
     struct Method {

@@ -23,7 +23,6 @@ using engine::Vec2;
 
 namespace {
 
-constexpr int kW = 480;
 constexpr int kH = 320;
 
 // A folder of asset files, removed afterwards.
@@ -337,7 +336,7 @@ class MissingMethodsTest : public PlatformTest {
 // frame's GL work over; otherwise the driver keeps every frame's commands and
 // memory grows by the frame.
 TEST_F(PlatformTest, OffscreenFramesKeepResidentMemoryFlat) {
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(GLINTWICK_ADDRESS_SANITIZER)
     GTEST_SKIP() << "the address sanitizer's quarantine holds freed memory: resident memory is "
                     "measured in the normal build";
 #endif

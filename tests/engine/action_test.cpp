@@ -42,9 +42,9 @@ TEST_P(ActionValues, MiddleAndExactEnd) {
     const ValueCase& c = GetParam();
     if (c.prepare) c.prepare(node);
     node->runAction(c.make());
-    seconds(c.duration / 2);
+    seconds(static_cast<double>(c.duration) / 2);
     EXPECT_NEAR(c.read(node), c.middle, 1e-3f) << "middle";
-    seconds(c.duration / 2);
+    seconds(static_cast<double>(c.duration) / 2);
     EXPECT_EQ(c.read(node), c.end) << "end is exact";
     seconds(0.5);
     EXPECT_EQ(c.read(node), c.end) << "stays at the end";

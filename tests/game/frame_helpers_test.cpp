@@ -127,12 +127,12 @@ TEST_F(Animation, LooksUpFramesOneToCountInOrderAndPlaysEachForTheDelay) {
         sprite->runAction(animate);
         std::vector<std::string> shown;
         for (int i = 0; i < c.count; ++i) {
-            runner.advance(c.delay * 0.5f);
+            runner.advance(static_cast<double>(c.delay) * 0.5);
             shown.push_back(sprite->getSpriteFrame()->name());
-            runner.advance(c.delay * 0.5f);
+            runner.advance(static_cast<double>(c.delay) * 0.5);
         }
         EXPECT_EQ(shown, c.expected);
-        runner.advance(c.delay * 2);
+        runner.advance(static_cast<double>(c.delay) * 2);
         EXPECT_EQ(sprite->getSpriteFrame()->name(), c.expected.back());
         EXPECT_EQ(sprite->getNumberOfRunningActions(), 0u) << "plays once";
     }
