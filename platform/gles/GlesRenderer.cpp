@@ -71,7 +71,6 @@ void GlesRenderer::prepareGlObjects() {
 }
 
 void GlesRenderer::forgetGlObjects() {
-    warmedUp_ = false;
     textures_->forgetGlObjects();
     surfaces_->forgetGlObjects();
     pipeline_->forgetGlObjects();
@@ -105,7 +104,6 @@ void GlesRenderer::draw(const engine::DrawList& list, engine::Size design, bool 
     // the shaders (the first frame) and packs pages again.
     startDecoding(list, design);
     if (!pipeline_->ready()) createGlObjects();
-    if (!warmedUp_ && clear) warmUpDrawStates(design);
     textures_->repackReleased();
     if (finishDecodingFirst_) finishDecoding();
     placeAhead();
@@ -125,38 +123,6 @@ void GlesRenderer::draw(const engine::DrawList& list, engine::Size design, bool 
     framePictures_.clear();
     execute(design, clear, stats);
     decodeAhead();
-}
-
-// Drivers compile a program's code for each draw state on the first draw that
-// uses it, on the thread that draws (the software rasteriser: several
-// milliseconds for the first, with its vertex stage and set-up). The first
-// frame paid that after waiting for its pictures' decode; now, before that
-// wait, it draws one quad that covers no pixel (its corners at one point)
-// with the states the screens draw with: the one-tint program, blended and
-// then opaque (the blend function, which the driver's code is made for even
-// with blending off, as it was left), each sampled linearly and nearest, from
-// a small texture whose sides are not powers of two, as a page's are not,
-// into the frame's own target. The compiling then overlaps the decode.
-void GlesRenderer::warmUpDrawStates(engine::Size design) {
-    warmedUp_ = true;
-    GLuint texture = 0;
-    glGenTextures(1, &texture);
-    glBindTexture(GL_TEXTURE_2D, texture);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 96, 96, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
-    const Vertex atOnePoint[4] = {};
-    pipeline_->begin(atOnePoint, {}, design);
-    glViewport(0, 0, fbWidth_, fbHeight_);
-    engine::RenderStats notCounted;
-    const engine::Color4B white{255, 255, 255, 255};
-    for (const bool blended : {true, false}) {
-        pipeline_->setBlend(engine::BlendMode::Normal, blended);
-        for (const GLint filter : {GL_LINEAR, GL_NEAREST}) {
-            setSampling(filter);
-            pipeline_->drawQuads(0, 1, notCounted, &white);
-        }
-    }
-    pipeline_->end();
-    glDeleteTextures(1, &texture);
 }
 
 void GlesRenderer::startDecoding(const engine::DrawList& list, engine::Size design) {

@@ -144,7 +144,6 @@ class GlesRenderer final : public engine::Renderer {
     bool batchDone() const;
     void placeAhead();
     void makeRoomAhead();
-    void warmUpDrawStates(engine::Size design);
     void decodeAhead();
 
     engine::LogSink* log_;
@@ -165,8 +164,7 @@ class GlesRenderer final : public engine::Renderer {
     std::vector<const engine::Texture*> framePictures_;  // staged by this frame for itself
     std::unique_ptr<std::atomic<bool>[]> batchDone_;     // per picture of batch_: decoded
     bool decoding_ = false;                              // a batch decoding batch_ is under way
-    bool warmedUp_ = false;  // the first frame's draw states were drawn once in this context
-    bool finishDecodingFirst_ = false;  // the batch is this frame's own pictures
+    bool finishDecodingFirst_ = false;                   // the batch is this frame's own pictures
     struct Ahead {
         const engine::Texture* texture = nullptr;
         bool submitted = false;  // given to a decoding batch (or no runner to give it to)
