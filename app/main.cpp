@@ -126,14 +126,7 @@ int runHeadless(const Switches& s) {
 }
 
 #if GLINTWICK_HAVE_SDL
-#if defined(__SANITIZE_ADDRESS__)
-#define GLINTWICK_LEAK_CHECK_AT_EXIT 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define GLINTWICK_LEAK_CHECK_AT_EXIT 1
-#endif
-#endif
-#ifdef GLINTWICK_LEAK_CHECK_AT_EXIT
+#if defined(GLINTWICK_ADDRESS_SANITIZER)
 // The leak checker runs among the exit handlers: everything is closed first.
 constexpr bool kEndProcessWhenDone = false;
 #else

@@ -19,15 +19,6 @@
 
 namespace gles {
 
-namespace {
-
-// The bytes of a picture decoded once (RGBA8, without its border).
-std::uint64_t decodedBytes(const engine::Texture& t) {
-    return static_cast<std::uint64_t>(t.width()) * static_cast<std::uint64_t>(t.height()) * 4;
-}
-
-}  // namespace
-
 GlesRenderer::GlesRenderer(engine::LogSink* log) : GlesRenderer(log, Options{}) {}
 
 GlesRenderer::GlesRenderer(engine::LogSink* log, Options options)
@@ -272,7 +263,7 @@ void GlesRenderer::makeRoomAhead() {
         if (!a.submitted || decodingUnder(t) || textures_->holds(*t)) return false;
         const TextureStore::SendCost cost = textures_->sendCost(*t);
         if (!cost.growsPage || cost.bytes <= aheadBytesPerFrame_) return false;
-        const std::uint64_t bytes = decodedBytes(*t);
+        const std::uint64_t bytes = rgbaBytes(t->width(), t->height());
         if (waiting + bytes <= aheadWaitingBytes_) {
             waiting += bytes;
             return false;
@@ -301,7 +292,7 @@ void GlesRenderer::decodeAhead() {
         a.submitted = true;
         if (textures_->holds(*a.texture) || textures_->isStaged(*a.texture)) continue;
         pictures.push_back(a.texture);
-        bytes += decodedBytes(*a.texture);
+        bytes += rgbaBytes(a.texture->width(), a.texture->height());
     }
     if (!pictures.empty()) startBatch(std::move(pictures));
 }

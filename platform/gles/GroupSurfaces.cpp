@@ -55,8 +55,7 @@ void GroupSurfaces::deleteGlObjects() {
 
 std::uint64_t GroupSurfaces::bytes() const {
     std::uint64_t total = 0;
-    for (const auto& s : surfaces_)
-        total += static_cast<std::uint64_t>(s.width) * static_cast<std::uint64_t>(s.height) * 4;
+    for (const auto& s : surfaces_) total += rgbaBytes(s.width, s.height);
     return total;
 }
 

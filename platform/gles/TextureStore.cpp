@@ -305,10 +305,9 @@ bool TextureStore::repack(int page, bool onlyIfSmaller) {
     // the old places stay: only the released copies are gone.
     std::optional<Layout> layout = layTallestFirst(t.pieces);
     if (!layout) return false;
-    const std::uint64_t area = static_cast<std::uint64_t>(pageSide(layout->packer->extentWidth())) *
-                               static_cast<std::uint64_t>(pageSide(layout->packer->extentHeight()));
     if (onlyIfSmaller &&
-        area >= static_cast<std::uint64_t>(t.width) * static_cast<std::uint64_t>(t.height))
+        rgbaBytes(pageSide(layout->packer->extentWidth()),
+                  pageSide(layout->packer->extentHeight())) >= rgbaBytes(t.width, t.height))
         return false;
     std::vector<Piece> live;
     for (std::size_t i = 0; i < t.pieces.size(); ++i) {
@@ -505,10 +504,8 @@ TextureStore::Entry TextureStore::makeEntry(const engine::Texture& texture) {
 
 TextureStore::SendCost TextureStore::sendCost(const engine::Texture& texture) const {
     const int w = texture.width() + 2 * border_, h = texture.height() + 2 * border_;
-    const auto area = [](int x, int y) {
-        return static_cast<std::uint64_t>(x) * static_cast<std::uint64_t>(y) * 4;
-    };
-    if (w > pageSize_ || h > pageSize_) return {area(texture.width(), texture.height()), false};
+    if (w > pageSize_ || h > pageSize_)
+        return {rgbaBytes(texture.width(), texture.height()), false};
     // The page placeOnPage() would take, tried on a copy of its packer.
     for (const GpuTexture& t : textures_) {
         if (!t.packer) continue;
@@ -516,10 +513,10 @@ TextureStore::SendCost TextureStore::sendCost(const engine::Texture& texture) co
         if (!trial.insert(w, h)) continue;
         const int width = std::max(t.width, pageSide(trial.extentWidth()));
         const int height = std::max(t.height, pageSide(trial.extentHeight()));
-        if (width == t.width && height == t.height) return {area(w, h), false};
-        return {area(width, height), true};
+        if (width == t.width && height == t.height) return {rgbaBytes(w, h), false};
+        return {rgbaBytes(width, height), true};
     }
-    return {area(w, h), false};  // a new page, made at the box round it
+    return {rgbaBytes(w, h), false};  // a new page, made at the box round it
 }
 
 void TextureStore::makeRoomFor(const std::vector<const engine::Texture*>& coming,
@@ -547,9 +544,6 @@ void TextureStore::makeRoomFor(const std::vector<const engine::Texture*>& coming
     }
     if (std::none_of(trials.begin(), trials.end(), [](const Trial& t) { return t.madeAnew; }))
         return;
-    const auto area = [](int w, int h) {
-        return static_cast<std::uint64_t>(w) * static_cast<std::uint64_t>(h) * 4;
-    };
     std::uint64_t extra = 0;
     for (const engine::Texture* picture : coming) {
         if (!picture->valid() || holds(*picture)) continue;
@@ -561,7 +555,8 @@ void TextureStore::makeRoomFor(const std::vector<const engine::Texture*>& coming
             if (!tried.insert(w, h)) continue;
             const int width = std::max(trial.width, pageSide(tried.extentWidth()));
             const int height = std::max(trial.height, pageSide(tried.extentHeight()));
-            const std::uint64_t more = area(width, height) - area(trial.width, trial.height);
+            const std::uint64_t more =
+                rgbaBytes(width, height) - rgbaBytes(trial.width, trial.height);
             // Given no room: placed later, it grows its page (the pictures
             // after it are tried as if it were not there, as it is then left
             // to its first draw). Nor is room made that would leave the page
@@ -684,8 +679,7 @@ std::uint64_t TextureStore::stagedBytes() const {
 
 std::uint64_t TextureStore::bytes() const {
     std::uint64_t total = 0;
-    for (const auto& t : textures_)
-        total += static_cast<std::uint64_t>(t.width) * static_cast<std::uint64_t>(t.height) * 4;
+    for (const auto& t : textures_) total += rgbaBytes(t.width, t.height);
     return total;
 }
 

@@ -20,6 +20,11 @@ class Texture;
 
 namespace gles {
 
+// The bytes of a width x height RGBA8 rectangle (a picture, a page, a surface).
+inline std::uint64_t rgbaBytes(int width, int height) {
+    return static_cast<std::uint64_t>(width) * static_cast<std::uint64_t>(height) * 4;
+}
+
 // Where the renderer's pictures live on the GPU. Each picture is decoded
 // once, premultiplied and packed into an atlas page (with a border of
 // repeated edge pixels) or, when it is too large for a page, given a texture
