@@ -231,7 +231,7 @@ void GlesRenderer::placeAhead() {
         }
         if (cost.bytes > budget && !first) break;
         ahead_.erase(ahead_.begin() + static_cast<std::ptrdiff_t>(i));
-        textures_->resolve(t);
+        textures_->resolveAhead(*t);
         budget -= std::min(budget, cost.bytes);
         first = false;
     }

@@ -58,8 +58,11 @@ void TextureStore::setMaxTextureSize(int maxTextureSize) {
 }
 
 bool TextureStore::madeAnewAtUpload(const GpuTexture& t) {
-    const bool moved = std::any_of(t.pieces.begin(), t.pieces.end(), [](const Piece& p) {
-        return p.entry >= 0 && p.onGpu && (p.gpuX != p.x || p.gpuY != p.y);
+    // A picture moved within the texture cannot be copied there in place
+    // (the copy would read what it writes); one coming from another page's
+    // texture can.
+    const bool moved = std::any_of(t.pieces.begin(), t.pieces.end(), [&t](const Piece& p) {
+        return p.entry >= 0 && p.onGpu && p.gpuTexture == t.id && (p.gpuX != p.x || p.gpuY != p.y);
     });
     return t.id == 0 || t.madeWidth != t.width || t.madeHeight != t.height || moved;
 }
@@ -68,7 +71,7 @@ void TextureStore::upload(GpuTexture& t) {
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
     if (madeAnewAtUpload(t)) {
         // New, or a page that grew or was packed again: made anew at its size,
-        // the pictures already on the old texture copied over on the GPU.
+        // the pictures already on the GPU copied over there.
         const GLuint old = t.id;
         glGenTextures(1, &t.id);
         glBindTexture(GL_TEXTURE_2D, t.id);
@@ -80,64 +83,71 @@ void TextureStore::upload(GpuTexture& t) {
                            : nullptr;
         glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, t.width, t.height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
                      whole ? whole->pixels.data() : nullptr);
-        if (whole) sent(*whole);
-        if (old != 0) {
-            if (!copyOnGpu(old, t)) {
-                // Its pictures are decoded again when next drawn, and from now
-                // on every picture keeps its copy.
-                for (Piece& p : t.pieces) {
-                    if (p.entry < 0 || !p.onGpu) continue;
-                    p.onGpu = false;
-                    if (p.lost()) ++lost_;
-                }
-            }
-            glDeleteTextures(1, &old);
-            glBindTexture(GL_TEXTURE_2D, t.id);
-        }
+        if (whole) sent(*whole, t.id);
+        copyOnGpu(t);
+        if (old != 0) glDeleteTextures(1, &old);
     } else {
         glBindTexture(GL_TEXTURE_2D, t.id);
+        copyOnGpu(t);  // pictures moved here from other pages
     }
     for (Piece& p : t.pieces) {
         if (p.entry < 0 || p.onGpu || p.pixels.empty()) continue;
         glTexSubImage2D(GL_TEXTURE_2D, 0, p.x, p.y, p.width, p.height, GL_RGBA, GL_UNSIGNED_BYTE,
                         p.pixels.data());
-        sent(p);
+        sent(p, t.id);
     }
     t.pending = false;
 }
 
-// Copies every picture of the texture `from` that is on the GPU to its place
-// in `to` (made at its size and bound), through a framebuffer that reads
-// `from`. False when the driver cannot read a texture that way.
-bool TextureStore::copyOnGpu(GLuint from, GpuTexture& to) {
+// Copies each picture of `to` (bound) that is on the GPU in another texture
+// (its page's texture before it was made anew, or a page it was moved from) to
+// its place in `to`, through a framebuffer that reads that texture. Where the
+// driver cannot read a texture that way, those pictures are decoded again when
+// next drawn, and from then on every picture keeps its copy.
+void TextureStore::copyOnGpu(GpuTexture& to) {
+    const auto elsewhere = [&to](const Piece& p) {
+        return p.entry >= 0 && p.onGpu && p.gpuTexture != to.id;
+    };
+    if (std::none_of(to.pieces.begin(), to.pieces.end(), elsewhere)) return;
     GLint bound = 0;
     glGetIntegerv(GL_FRAMEBUFFER_BINDING, &bound);
     GLuint framebuffer = 0;
     glGenFramebuffers(1, &framebuffer);
     glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, from, 0);
-    const bool ok = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
-    if (ok) {
-        for (Piece& p : to.pieces) {
-            if (p.entry < 0 || !p.onGpu) continue;
-            glCopyTexSubImage2D(GL_TEXTURE_2D, 0, p.x, p.y, p.gpuX, p.gpuY, p.width, p.height);
-            p.gpuX = p.x;
-            p.gpuY = p.y;
+    // One source texture at a time, each attached once.
+    for (auto first = std::find_if(to.pieces.begin(), to.pieces.end(), elsewhere);
+         first != to.pieces.end();
+         first = std::find_if(to.pieces.begin(), to.pieces.end(), elsewhere)) {
+        const GLuint from = first->gpuTexture;
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, from, 0);
+        const bool ok = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+        if (!ok && !keepCopies_) {
+            keepCopies_ = true;
+            warn(log_, "atlas pages cannot be copied on this GPU: pictures keep their copies");
         }
-    } else if (!keepCopies_) {
-        keepCopies_ = true;
-        warn(log_, "atlas pages cannot be copied on this GPU: pictures keep their copies");
+        for (Piece& p : to.pieces) {
+            if (!elsewhere(p) || p.gpuTexture != from) continue;
+            if (ok) {
+                glCopyTexSubImage2D(GL_TEXTURE_2D, 0, p.x, p.y, p.gpuX, p.gpuY, p.width, p.height);
+                p.gpuTexture = to.id;
+                p.gpuX = p.x;
+                p.gpuY = p.y;
+            } else {
+                p.onGpu = false;
+                if (p.lost()) ++lost_;
+            }
+        }
     }
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, 0, 0);
     glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(bound));
     glDeleteFramebuffers(1, &framebuffer);
-    return ok;
 }
 
-// The piece is in its texture now: its copy goes unless the picture could
-// not be decoded again.
-void TextureStore::sent(Piece& p) {
+// The piece is in `texture` now: its copy goes unless the picture could not
+// be decoded again.
+void TextureStore::sent(Piece& p, GLuint texture) {
     p.onGpu = true;
+    p.gpuTexture = texture;
     p.gpuX = p.x;
     p.gpuY = p.y;
     if (!p.keep && !keepCopies_) engine::PixelBuffer().swap(p.pixels);
@@ -160,12 +170,13 @@ void TextureStore::restore(int texture, Piece& p, const engine::Texture& picture
 }
 
 void TextureStore::uploadPending() {
+    for (auto& t : textures_)
+        if (t.width > 0 && t.pending) upload(t);
+    // Last: a page merged into another is read by that one's upload.
     if (!doomed_.empty()) {
         glDeleteTextures(static_cast<GLsizei>(doomed_.size()), doomed_.data());
         doomed_.clear();
     }
-    for (auto& t : textures_)
-        if (t.width > 0 && t.pending) upload(t);
 }
 
 void TextureStore::forgetGlObjects() {
@@ -247,6 +258,7 @@ void TextureStore::release(const engine::Texture& texture) {
     engine::PixelBuffer().swap(p.pixels);
     p.entry = -1;
     e = Entry{};
+    if (t.packer) releasedSinceMerge_ = true;
     if (--t.live == 0) {
         if (t.id) doomed_.push_back(t.id);
         t = GpuTexture{};
@@ -279,46 +291,42 @@ void TextureStore::pointEntryAt(int page, std::size_t piece) {
     if (p.entry == whiteEntry_) solidColourCentre(e);
 }
 
-std::optional<TextureStore::Layout> TextureStore::layTallestFirst(
-    const std::vector<Piece>& pieces) const {
-    std::vector<std::size_t> order;
-    for (std::size_t i = 0; i < pieces.size(); ++i)
-        if (pieces[i].entry >= 0) order.push_back(i);
+std::optional<TextureStore::Layout> TextureStore::layTallestFirst(const std::vector<Piece*>& pieces,
+                                                                  const SkylinePacker* onto) const {
+    std::vector<std::size_t> order(pieces.size());
+    for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
     // Tallest first packs tightest: each row's height is set by its first
     // piece, and the shorter ones fill the steps beside and under it.
     std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
-        return pieces[a].height > pieces[b].height;
+        return pieces[a]->height > pieces[b]->height;
     });
-    Layout layout{std::make_unique<SkylinePacker>(pageSize_, pageSize_, kPageStep),
+    Layout layout{onto ? std::make_unique<SkylinePacker>(*onto)
+                       : std::make_unique<SkylinePacker>(pageSize_, pageSize_, kPageStep),
                   std::vector<PackedRect>(pieces.size())};
     for (std::size_t i : order) {
-        const auto r = layout.packer->insert(pieces[i].width, pieces[i].height);
+        const auto r = layout.packer->insert(pieces[i]->width, pieces[i]->height);
         if (!r) return std::nullopt;
         layout.at[i] = *r;
     }
     return layout;
 }
 
-bool TextureStore::repack(int page, bool onlyIfSmaller) {
+std::vector<TextureStore::Piece*> TextureStore::livePieces(GpuTexture& t) {
+    std::vector<Piece*> live;
+    for (Piece& p : t.pieces)
+        if (p.entry >= 0) live.push_back(&p);
+    return live;
+}
+
+void TextureStore::setPieces(int page, std::vector<Piece> pieces, Layout layout) {
     GpuTexture& t = textures_[static_cast<std::size_t>(page)];
-    // Cannot fail for pieces that shared one page at its side, but if it did
-    // the old places stay: only the released copies are gone.
-    std::optional<Layout> layout = layTallestFirst(t.pieces);
-    if (!layout) return false;
-    if (onlyIfSmaller &&
-        rgbaBytes(pageSide(layout->packer->extentWidth()),
-                  pageSide(layout->packer->extentHeight())) >= rgbaBytes(t.width, t.height))
-        return false;
-    std::vector<Piece> live;
-    for (std::size_t i = 0; i < t.pieces.size(); ++i) {
-        Piece& p = t.pieces[i];
-        if (p.entry < 0) continue;
-        p.x = layout->at[i].x;
-        p.y = layout->at[i].y;
-        live.push_back(std::move(p));
+    for (std::size_t i = 0; i < pieces.size(); ++i) {
+        pieces[i].x = layout.at[i].x;
+        pieces[i].y = layout.at[i].y;
     }
-    t.pieces = std::move(live);
-    t.packer = std::move(layout->packer);
+    t.pieces = std::move(pieces);
+    t.packer = std::move(layout.packer);
+    t.live = static_cast<int>(t.pieces.size());
     t.releasedArea = 0;
     t.width = std::min(kPageStep, pageSize_);
     t.height = 0;
@@ -327,7 +335,87 @@ bool TextureStore::repack(int page, bool onlyIfSmaller) {
     t.pending = true;
     for (std::size_t i = 0; i < t.pieces.size(); ++i) pointEntryAt(page, i);
     layoutChanged_ = true;
+}
+
+bool TextureStore::repack(int page, bool onlyIfSmaller) {
+    GpuTexture& t = textures_[static_cast<std::size_t>(page)];
+    // Cannot fail for pieces that shared one page at its side, but if it did
+    // the old places stay: only the released copies are gone.
+    std::optional<Layout> layout = layTallestFirst(livePieces(t));
+    if (!layout) return false;
+    if (onlyIfSmaller &&
+        rgbaBytes(pageSide(layout->packer->extentWidth()),
+                  pageSide(layout->packer->extentHeight())) >= rgbaBytes(t.width, t.height))
+        return false;
+    std::vector<Piece> live;
+    for (Piece& p : t.pieces)
+        if (p.entry >= 0) live.push_back(std::move(p));
+    setPieces(page, std::move(live), std::move(*layout));
     return true;
+}
+
+bool TextureStore::merge(int from, int to) {
+    GpuTexture& source = textures_[static_cast<std::size_t>(from)];
+    GpuTexture& target = textures_[static_cast<std::size_t>(to)];
+    const std::uint64_t limit =
+        rgbaBytes(source.width, source.height) + rgbaBytes(target.width, target.height);
+    const std::vector<Piece*> coming = livePieces(source);
+    // Where the target has room as it is: its own pictures stay where they
+    // are, it is not made anew, and only the pictures that come are copied.
+    if (std::optional<Layout> added = layTallestFirst(coming, target.packer.get());
+        added && pageSide(added->packer->extentWidth()) <= target.width &&
+        pageSide(added->packer->extentHeight()) <= target.height) {
+        for (std::size_t i = 0; i < coming.size(); ++i) {
+            Piece moved = std::move(*coming[i]);
+            moved.x = added->at[i].x;
+            moved.y = added->at[i].y;
+            target.pieces.push_back(std::move(moved));
+            pointEntryAt(to, target.pieces.size() - 1);
+        }
+        target.packer = std::move(added->packer);
+        target.live += static_cast<int>(coming.size());
+        target.pending = true;
+        layoutChanged_ = true;
+        if (source.id) doomed_.push_back(source.id);
+        source = GpuTexture{};
+        return true;
+    }
+    // Else, as the target is made anew anyway, both pages' pictures are laid
+    // out again together, tallest first.
+    std::vector<Piece*> all = livePieces(target);
+    all.insert(all.end(), coming.begin(), coming.end());
+    std::optional<Layout> layout = layTallestFirst(all);
+    if (!layout || rgbaBytes(pageSide(layout->packer->extentWidth()),
+                             pageSide(layout->packer->extentHeight())) > limit)
+        return false;
+    std::vector<Piece> pieces;
+    for (Piece* p : all) pieces.push_back(std::move(*p));
+    if (source.id) doomed_.push_back(source.id);
+    source = GpuTexture{};
+    setPieces(to, std::move(pieces), std::move(*layout));
+    return true;
+}
+
+// After a scene change the pictures left may be spread over more pages than
+// they need (a screen's first pictures start a page of their own while the
+// page of the screen before is on the GPU; those that fitted on that page
+// stay there): each page is moved onto the one with the most pictures where
+// that page ends no larger than the two were, so the screen draws from one.
+void TextureStore::mergePages() {
+    std::vector<std::pair<std::uint64_t, int>> pages;  // live area, page
+    for (std::size_t i = 0; i < textures_.size(); ++i) {
+        const GpuTexture& t = textures_[i];
+        if (!t.packer || t.width == 0) continue;
+        std::uint64_t area = 0;
+        for (const Piece& p : t.pieces)
+            if (p.entry >= 0)
+                area += static_cast<std::uint64_t>(p.width) * static_cast<std::uint64_t>(p.height);
+        pages.emplace_back(area, static_cast<int>(i));
+    }
+    if (pages.size() < 2) return;
+    std::stable_sort(pages.begin(), pages.end(),
+                     [](const auto& a, const auto& b) { return a.first > b.first; });
+    for (std::size_t k = 1; k < pages.size(); ++k) merge(pages[k].second, pages.front().second);
 }
 
 void TextureStore::packPagesMadeAnew() {
@@ -342,6 +430,8 @@ void TextureStore::repackReleased() {
     for (int page : toRepack_)
         if (textures_[static_cast<std::size_t>(page)].width > 0) repack(page, false);
     toRepack_.clear();
+    if (releasedSinceMerge_) mergePages();
+    releasedSinceMerge_ = false;
 }
 
 TextureStore::Prepared TextureStore::makeRoom(const engine::Texture* texture, int width,
@@ -421,8 +511,30 @@ TextureStore::Entry TextureStore::placeOnPage(Prepared& picture) {
     std::optional<PackedRect> at;
     int page = -1;
     for (std::size_t i = 0; i < textures_.size() && !at; ++i) {
-        if (!textures_[i].packer) continue;
-        at = textures_[i].packer->insert(w, h);
+        GpuTexture& t = textures_[i];
+        if (!t.packer) continue;
+        if (!placingAhead_ && t.id != 0 && !madeAnewAtUpload(t)) {
+            // A page on the GPU as it is grows for a picture a frame draws
+            // only while it stays within kGrowOnGpuBytes of a page the picture
+            // would start: growing makes it anew, whole (the driver's memory
+            // for it, its pictures copied over), where a new page costs only
+            // the picture's own box. Pictures placed ahead grow it as before,
+            // a frame's budget at a time. The pages are merged again when
+            // pictures are released (mergePages).
+            SkylinePacker trial = *t.packer;
+            const std::optional<PackedRect> r = trial.insert(w, h);
+            if (!r) continue;
+            const std::uint64_t grown =
+                rgbaBytes(std::max(t.width, pageSide(trial.extentWidth())),
+                          std::max(t.height, pageSide(trial.extentHeight())));
+            if (grown > rgbaBytes(t.width, t.height) &&
+                grown > rgbaBytes(pageSide(w), pageSide(h)) + kGrowOnGpuBytes)
+                continue;
+            *t.packer = std::move(trial);
+            at = r;
+        } else {
+            at = t.packer->insert(w, h);
+        }
         page = static_cast<int>(i);
     }
     if (!at) {
@@ -499,6 +611,13 @@ TextureStore::Entry TextureStore::makeEntry(const engine::Texture& texture) {
             .pieces[static_cast<std::size_t>(e.piece)]
             .keep = !texture.canDecodeAgain();
     texture.dropPixels();
+    return e;
+}
+
+const TextureStore::Entry& TextureStore::resolveAhead(const engine::Texture& texture) {
+    placingAhead_ = true;
+    const Entry& e = resolve(&texture);
+    placingAhead_ = false;
     return e;
 }
 

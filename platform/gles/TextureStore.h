@@ -64,6 +64,10 @@ class TextureStore {
     // The entry of a picture (nullptr: the solid white square that untextured
     // quads sample), placing the picture the first time it is asked for.
     const Entry& resolve(const engine::Texture* texture);
+    // resolve() for a prefetched picture, placed ahead of its first draw: it
+    // may grow a page that is on the GPU by more than a frame's own pictures
+    // may (kGrowOnGpuBytes), as sendCost() counts it.
+    const Entry& resolveAhead(const engine::Texture& texture);
     // Whether the picture has been placed here (resolve() will not decode it).
     bool holds(const engine::Texture& texture) const;
     // Bytes that placing the picture now would send to the GPU: its own
@@ -155,9 +159,10 @@ class TextureStore {
         int x = 0, y = 0, width = 0, height = 0;
         // The premultiplied copy: until it is sent, or for good when `keep`.
         engine::PixelBuffer pixels;
-        int entry = -1;      // the entry of the picture it holds; -1: released
-        bool keep = false;   // the picture cannot be decoded again: its copy stays
-        bool onGpu = false;  // in the GL texture, at (gpuX, gpuY)
+        int entry = -1;         // the entry of the picture it holds; -1: released
+        bool keep = false;      // the picture cannot be decoded again: its copy stays
+        bool onGpu = false;     // in the GL texture gpuTexture, at (gpuX, gpuY)
+        GLuint gpuTexture = 0;  // its page's own, or another page's it moves from
         int gpuX = 0, gpuY = 0;
         // Neither on the GPU nor in memory (after a context loss): decoded
         // again when next drawn.
@@ -187,6 +192,9 @@ class TextureStore {
         std::uint64_t releasedArea = 0;  // of pictures released since it was packed
     };
     static constexpr int kPageStep = 32;
+    // A page on the GPU grows for a picture a frame draws while the grown page
+    // is at most this much larger than a page of the picture's own.
+    static constexpr std::uint64_t kGrowOnGpuBytes = 4u << 20;
     // A page's side for pictures reaching `extent` pixels: in steps of
     // kPageStep, at most the page size.
     int pageSide(int extent) const {
@@ -217,14 +225,25 @@ class TextureStore {
         std::unique_ptr<SkylinePacker> packer;
         std::vector<PackedRect> at;
     };
-    std::optional<Layout> layTallestFirst(const std::vector<Piece>& pieces) const;
+    // Where each of the pieces goes (as they are indexed), tallest first, on a
+    // new packer or on a copy of `onto`; nullopt when they do not all fit.
+    std::optional<Layout> layTallestFirst(const std::vector<Piece*>& pieces,
+                                          const SkylinePacker* onto = nullptr) const;
+    static std::vector<Piece*> livePieces(GpuTexture& t);
+    // The page holds these pieces from now on, where the layout puts them,
+    // made anew at the next upload at the size they need.
+    void setPieces(int page, std::vector<Piece> pieces, Layout layout);
     // Packs the page's live pictures again, tallest first (only when that makes
     // the page smaller, if `onlyIfSmaller`); true when it did.
     bool repack(int page, bool onlyIfSmaller);
     void pointEntryAt(int page, std::size_t piece);
+    // Moves the live pictures of the page `from` onto the page `to` when the
+    // page that makes is no larger than the two are now; true when it did.
+    bool merge(int from, int to);
+    void mergePages();
     void upload(GpuTexture& t);
-    bool copyOnGpu(GLuint from, GpuTexture& to);
-    void sent(Piece& p);
+    void copyOnGpu(GpuTexture& to);
+    void sent(Piece& p, GLuint texture);
     void restore(int texture, Piece& p, const engine::Texture& picture);
 
     engine::LogSink* log_;
@@ -240,8 +259,10 @@ class TextureStore {
     std::vector<int> toRepack_;
     int whiteEntry_ = -1;
     bool layoutChanged_ = false;
-    std::size_t lost_ = 0;     // pieces to decode again when next drawn
-    bool keepCopies_ = false;  // pages cannot be copied on this GPU: every copy stays
+    bool releasedSinceMerge_ = false;  // pictures went since the pages were last merged
+    bool placingAhead_ = false;        // resolve() is placing a prefetched picture
+    std::size_t lost_ = 0;             // pieces to decode again when next drawn
+    bool keepCopies_ = false;          // pages cannot be copied on this GPU: every copy stays
     std::vector<const engine::Texture*>* collecting_ = nullptr;
     // Prepared pictures waiting to be placed; each at an address of its own,
     // which the batch's tasks (batch_, by index) use while others are placed.
