@@ -510,32 +510,41 @@ TextureStore::Entry TextureStore::placeOnPage(Prepared& picture) {
     const int w = picture.width + 2 * b, h = picture.height + 2 * b;
     std::optional<PackedRect> at;
     int page = -1;
-    for (std::size_t i = 0; i < textures_.size() && !at; ++i) {
-        GpuTexture& t = textures_[i];
-        if (!t.packer) continue;
-        if (!placingAhead_ && t.id != 0 && !madeAnewAtUpload(t)) {
-            // A page on the GPU as it is grows for a picture a frame draws
-            // only while it stays within kGrowOnGpuBytes of a page the picture
-            // would start: growing makes it anew, whole (the driver's memory
-            // for it, its pictures copied over), where a new page costs only
-            // the picture's own box. Pictures placed ahead grow it as before,
-            // a frame's budget at a time. The pages are merged again when
-            // pictures are released (mergePages).
-            SkylinePacker trial = *t.packer;
-            const std::optional<PackedRect> r = trial.insert(w, h);
-            if (!r) continue;
-            const std::uint64_t grown =
-                rgbaBytes(std::max(t.width, pageSide(trial.extentWidth())),
-                          std::max(t.height, pageSide(trial.extentHeight())));
-            if (grown > rgbaBytes(t.width, t.height) &&
-                grown > rgbaBytes(pageSide(w), pageSide(h)) + kGrowOnGpuBytes)
-                continue;
-            *t.packer = std::move(trial);
-            at = r;
-        } else {
-            at = t.packer->insert(w, h);
+    // The first page with room takes it. A picture a frame draws tries the
+    // pages made anew at the next upload first, so that a screen's first
+    // pictures go together onto the page they start (see below) rather than
+    // into the gaps of the page the screen before it left on the GPU.
+    for (int pass = placingAhead_ ? 1 : 0; pass < 2 && !at; ++pass) {
+        for (std::size_t i = 0; i < textures_.size() && !at; ++i) {
+            GpuTexture& t = textures_[i];
+            if (!t.packer) continue;
+            const bool anew = t.pending && madeAnewAtUpload(t);
+            if (!placingAhead_ && anew != (pass == 0)) continue;
+            if (!placingAhead_ && !anew && rgbaBytes(w, h) >= kOwnPageMinBytes) {
+                // A page on the GPU as it is grows for a large picture a
+                // frame draws only while it stays within kGrowOnGpuBytes of
+                // a page the picture would start: growing makes it anew,
+                // whole (the driver's memory for it, its pictures copied
+                // over), where a new page costs only the picture's own box.
+                // Pictures placed ahead, and small ones, grow it as before.
+                // The pages are merged again when pictures are released
+                // (mergePages).
+                SkylinePacker trial = *t.packer;
+                const std::optional<PackedRect> r = trial.insert(w, h);
+                if (!r) continue;
+                const std::uint64_t grown =
+                    rgbaBytes(std::max(t.width, pageSide(trial.extentWidth())),
+                              std::max(t.height, pageSide(trial.extentHeight())));
+                if (grown > rgbaBytes(t.width, t.height) &&
+                    grown > rgbaBytes(pageSide(w), pageSide(h)) + kGrowOnGpuBytes)
+                    continue;
+                *t.packer = std::move(trial);
+                at = r;
+            } else {
+                at = t.packer->insert(w, h);
+            }
+            page = static_cast<int>(i);
         }
-        page = static_cast<int>(i);
     }
     if (!at) {
         page = newPage();

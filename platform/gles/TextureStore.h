@@ -195,6 +195,8 @@ class TextureStore {
     // A page on the GPU grows for a picture a frame draws while the grown page
     // is at most this much larger than a page of the picture's own.
     static constexpr std::uint64_t kGrowOnGpuBytes = 4u << 20;
+    // ... when the picture is at least this large (a screen's background).
+    static constexpr std::uint64_t kOwnPageMinBytes = 1u << 20;
     // A page's side for pictures reaching `extent` pixels: in steps of
     // kPageStep, at most the page size.
     int pageSide(int extent) const {

@@ -295,10 +295,10 @@ TEST_F(RendererTest, ReleasedPicturesGiveTheirTexturesBack) {
 }
 
 // A page on the GPU is not made anew, twice its size, for one large picture
-// a frame draws: the picture starts a page of its own, and a small one that
-// fits the old page as it is goes there. Once pictures are released, the
-// pages left are merged where one page holds their pictures in no more bytes
-// than the two, the pictures moved on the GPU.
+// a frame draws: the picture starts a page of its own, and the frame's other
+// new pictures go with it. Once pictures are released, the pages left are
+// merged where one page holds their pictures in no more bytes than the two,
+// the pictures moved on the GPU.
 struct MergeCase {
     const char* name;
     int secondHeight;     // the second large picture is 1000 wide
@@ -311,40 +311,49 @@ class PageMergeTest : public RendererTest, public ::testing::WithParamInterface<
 
 TEST_P(PageMergeTest, AfterARelease) {
     const MergeCase& c = GetParam();
-    const Color4B red{255, 0, 0, 255}, green{0, 255, 0, 255}, yellow{255, 255, 0, 255};
+    const Color4B red{255, 0, 0, 255}, green{0, 255, 0, 255}, yellow{255, 255, 0, 255},
+        blue{0, 0, 255, 255};
     auto first = picture("first", solidImage(1000, 1100, red));
     auto second = picture("second", solidImage(1000, c.secondHeight, green));
     auto small = picture("small", solidImage(10, 10, yellow));
+    auto companion = picture("companion", solidImage(10, 10, blue));
     DrawList one;
     one.addQuad(quad(first.get(), 0, 0, 64, 64));
+    one.addQuad(quad(small.get(), 128, 0, 16, 16));
     draw(one);
-    // With its border of 2: 1004 x 1104, a page of 1024 x 1120.
+    // With their borders of 2: 1004 x 1104 and, beside it, 14 x 14: a page of
+    // 1024 x 1120.
     ASSERT_EQ(renderer->textureBytes(), 1024ull * 1120 * 4);
 
     DrawList two = one;
     two.addQuad(quad(second.get(), 64, 0, 64, 64));
-    two.addQuad(quad(small.get(), 128, 0, 16, 16));
+    two.addQuad(quad(companion.get(), 160, 0, 16, 16));
     const Image before = draw(two);
     // Beside the first, the second would make that page 2016 wide (8.6 MiB),
-    // more than 4 MiB beyond a page of its own; the small one (14 x 14) fits
-    // the 20 columns left of the first page.
+    // more than 4 MiB beyond a page of its own; the companion would fit the
+    // first page's last columns, but goes with the second: the frame draws
+    // the first page's pictures, then the second's.
     ASSERT_EQ(renderer->atlasPageCount(), 2u);
     const std::uint64_t secondPage = 1024ull * (c.secondHeight == 1000 ? 1024 : 1120) * 4;
     EXPECT_EQ(renderer->textureBytes(), 1024ull * 1120 * 4 + secondPage);
+    EXPECT_EQ(renderer->lastFrameStats().drawCalls, 2u);
     EXPECT_TRUE(near(at(before, 32, 32), red));
     EXPECT_TRUE(near(at(before, 96, 32), green));
     EXPECT_TRUE(near(at(before, 136, 8), yellow));
+    EXPECT_TRUE(near(at(before, 168, 8), blue));
 
     renderer->releaseTexture(c.releaseFirst ? *first : *small);
     DrawList after;
     if (!c.releaseFirst) after.addQuad(quad(first.get(), 0, 0, 64, 64));
     after.addQuad(quad(second.get(), 64, 0, 64, 64));
     if (c.releaseFirst) after.addQuad(quad(small.get(), 128, 0, 16, 16));
+    after.addQuad(quad(companion.get(), 160, 0, 16, 16));
     const Image img = draw(after);
     EXPECT_EQ(renderer->atlasPageCount(), c.pages);
     EXPECT_EQ(renderer->textureBytes(), c.bytes);
     EXPECT_EQ(renderer->lastFrameStats().drawCalls, c.pages);
     EXPECT_TRUE(near(at(img, 96, 32), green));
+    EXPECT_TRUE(near(at(img, 168, 8), blue));
     if (c.releaseFirst) {
         EXPECT_TRUE(near(at(img, 136, 8), yellow));
         EXPECT_TRUE(near(at(img, 32, 32), {0, 0, 0, 255})) << "nothing drawn there";
@@ -356,8 +365,8 @@ TEST_P(PageMergeTest, AfterARelease) {
 INSTANTIATE_TEST_SUITE_P(
     Pages, PageMergeTest,
     ::testing::Values(
-        // The small one goes into the second page's free columns: that page is
-        // not made anew.
+        // The small one goes into the second page's free columns beside the
+        // companion: that page is not made anew.
         MergeCase{"SmallIntoTheRoomOfTheOther", 1000, true, 1, 1024ull * 1024 * 4},
         // Side by side on one page (2008 x 1104): 2016 x 1120, less than the two
         // pages' 2 x 1024 x 1120; the page is made anew, each picture copied
