@@ -74,6 +74,7 @@ void GlesRenderer::setFramebufferSize(int width, int height) {
 
 void GlesRenderer::render(const engine::DrawList& list, engine::Size designSize) {
     stats_ = {};
+    textures_->beginFrame();
     plan_->setMaxExtraTintRuns(FramePlan::kSceneTintRuns);
     draw(list, designSize, true, stats_);
     surfaces_->endFrame();
@@ -106,6 +107,7 @@ void GlesRenderer::draw(const engine::DrawList& list, engine::Size design, bool 
     // frame's own upload: sent from the overlay, it would wait for the draws
     // that read its page.
     if (clear && solidOverlay_) textures_->resolve(nullptr);
+    if (clear) textures_->gatherFirstDrawn();
     textures_->packPagesMadeAnew();
     makeRoomAhead();
     if (textures_->takeLayoutChanged()) plan_->build(list, design, *textures_);
@@ -117,6 +119,7 @@ void GlesRenderer::draw(const engine::DrawList& list, engine::Size design, bool 
 }
 
 void GlesRenderer::startDecoding(const engine::DrawList& list, engine::Size design) {
+    drawnFirst_.clear();
     // Without a runner each picture is decoded when the plan places it, and
     // its decoded pixels go as soon as they are copied.
     if (!tasks_) return;
@@ -133,6 +136,7 @@ void GlesRenderer::startDecoding(const engine::DrawList& list, engine::Size desi
     textures_->collectNewPictures(nullptr);
     std::sort(newPictures_.begin(), newPictures_.end());
     newPictures_.erase(std::unique(newPictures_.begin(), newPictures_.end()), newPictures_.end());
+    drawnFirst_ = newPictures_;
     // A batch of prefetched pictures still decoding is waited for when this
     // frame draws one of them, or needs the threads for its own.
     std::size_t running = 0, toDecode = 0;
@@ -222,6 +226,13 @@ void GlesRenderer::placeAhead() {
         }
         // Its decode starts at the end of a frame, or is under way.
         if (!next.submitted || decodingUnder(t)) break;
+        // This frame draws it: placed with the frame's own new pictures, where
+        // they go (onto the page they start, when they start one), it is sent
+        // in the same upload.
+        if (std::binary_search(drawnFirst_.begin(), drawnFirst_.end(), t)) {
+            ++i;
+            continue;
+        }
         const TextureStore::SendCost cost = textures_->sendCost(*t);
         if (cost.growsPage && cost.bytes > budget) {
             // A page made anew this frame may yet make room for it; if not, it

@@ -162,6 +162,7 @@ class GlesRenderer final : public engine::Renderer {
     std::vector<const engine::Texture*> newPictures_;
     std::vector<const engine::Texture*> batch_;
     std::vector<const engine::Texture*> framePictures_;  // staged by this frame for itself
+    std::vector<const engine::Texture*> drawnFirst_;     // placed by this frame's draws, sorted
     std::unique_ptr<std::atomic<bool>[]> batchDone_;     // per picture of batch_: decoded
     bool decoding_ = false;                              // a batch decoding batch_ is under way
     bool finishDecodingFirst_ = false;                   // the batch is this frame's own pictures

@@ -418,6 +418,45 @@ void TextureStore::mergePages() {
     for (std::size_t k = 1; k < pages.size(); ++k) merge(pages[k].second, pages.front().second);
 }
 
+void TextureStore::beginFrame() {
+    ++frame_;
+    gatherFrom_ = gatherTo_ = -1;
+}
+
+void TextureStore::gatherFirstDrawn() {
+    if (gatherTo_ < 0 || gatherTo_ == gatherFrom_) return;
+    GpuTexture& from = textures_[static_cast<std::size_t>(gatherFrom_)];
+    GpuTexture& to = textures_[static_cast<std::size_t>(gatherTo_)];
+    if (!from.packer || !to.packer || from.width == 0 || to.width == 0) return;
+    std::vector<Piece*> coming;
+    for (Piece& p : from.pieces)
+        if (p.entry >= 0 && p.firstDrawn == frame_ && p.entry != whiteEntry_) coming.push_back(&p);
+    if (coming.empty()) return;
+    std::optional<Layout> layout = layTallestFirst(coming, to.packer.get());
+    if (!layout) return;
+    for (std::size_t i = 0; i < coming.size(); ++i) {
+        Piece& p = *coming[i];
+        from.releasedArea +=
+            static_cast<std::uint64_t>(p.width) * static_cast<std::uint64_t>(p.height);
+        Piece moved = std::move(p);
+        p = Piece{};  // its place on the old page is free once the page is packed again
+        moved.x = layout->at[i].x;
+        moved.y = layout->at[i].y;
+        to.pieces.push_back(std::move(moved));
+        pointEntryAt(gatherTo_, to.pieces.size() - 1);
+    }
+    to.packer = std::move(layout->packer);
+    to.live += static_cast<int>(coming.size());
+    to.pending = true;
+    growPage(gatherTo_);
+    layoutChanged_ = true;
+    from.live -= static_cast<int>(coming.size());
+    if (from.live == 0) {
+        if (from.id) doomed_.push_back(from.id);
+        from = GpuTexture{};
+    }
+}
+
 void TextureStore::packPagesMadeAnew() {
     for (std::size_t i = 0; i < textures_.size(); ++i) {
         const GpuTexture& t = textures_[i];
@@ -536,8 +575,10 @@ TextureStore::Entry TextureStore::placeOnPage(Prepared& picture) {
                     rgbaBytes(std::max(t.width, pageSide(trial.extentWidth())),
                               std::max(t.height, pageSide(trial.extentHeight())));
                 if (grown > rgbaBytes(t.width, t.height) &&
-                    grown > rgbaBytes(pageSide(w), pageSide(h)) + kGrowOnGpuBytes)
+                    grown > rgbaBytes(pageSide(w), pageSide(h)) + kGrowOnGpuBytes) {
+                    if (gatherFrom_ < 0) gatherFrom_ = static_cast<int>(i);
                     continue;
+                }
                 *t.packer = std::move(trial);
                 at = r;
             } else {
@@ -550,10 +591,12 @@ TextureStore::Entry TextureStore::placeOnPage(Prepared& picture) {
         page = newPage();
         at = textures_[static_cast<std::size_t>(page)].packer->insert(w, h);
     }
+    if (gatherFrom_ >= 0 && gatherTo_ < 0) gatherTo_ = page;
     GpuTexture& t = textures_[static_cast<std::size_t>(page)];
     // The picture and its border as one rectangle; the rest of the page is
     // never sampled, so it is never written.
     t.pieces.push_back({at->x, at->y, w, h, std::move(picture.pixels)});
+    if (!placingAhead_) t.pieces.back().firstDrawn = frame_;
     growPage(page);
     t.pending = true;
     ++t.live;
@@ -746,10 +789,11 @@ const TextureStore::Entry& TextureStore::resolve(const engine::Texture* texture)
     const std::uint64_t slot = texture->rendererSlot;
     if ((slot >> 32) == id_ && (slot & 0xffffffffu) != 0) {
         const Entry& e = entries_[(slot & 0xffffffffu) - 1];
-        if (lost_ > 0 && e.texture >= 0) {
+        if (e.texture >= 0) {
             Piece& p = textures_[static_cast<std::size_t>(e.texture)]
                            .pieces[static_cast<std::size_t>(e.piece)];
-            if (p.lost()) {
+            if (p.firstDrawn == 0) p.firstDrawn = frame_;
+            if (lost_ > 0 && p.lost()) {
                 if (collecting_) {
                     collecting_->push_back(texture);
                     return kNothing;

@@ -68,6 +68,16 @@ class TextureStore {
     // may grow a page that is on the GPU by more than a frame's own pictures
     // may (kGrowOnGpuBytes), as sendCost() counts it.
     const Entry& resolveAhead(const engine::Texture& texture);
+    // A frame's draws start (not an overlay's): what resolve() gives from now
+    // on is drawn in this frame.
+    void beginFrame();
+    // Where the frame's first large picture started a page of its own rather
+    // than grow one on the GPU (see placeOnPage), the pictures on that other
+    // page that this frame draws for the first time (placed there ahead of
+    // their first draw) move to the new page too, so that the screen coming
+    // draws from one page (they are copied there on the GPU at the upload).
+    // Once the frame is planned, before packPagesMadeAnew().
+    void gatherFirstDrawn();
     // Whether the picture has been placed here (resolve() will not decode it).
     bool holds(const engine::Texture& texture) const;
     // Bytes that placing the picture now would send to the GPU: its own
@@ -164,6 +174,7 @@ class TextureStore {
         bool onGpu = false;     // in the GL texture gpuTexture, at (gpuX, gpuY)
         GLuint gpuTexture = 0;  // its page's own, or another page's it moves from
         int gpuX = 0, gpuY = 0;
+        std::uint32_t firstDrawn = 0;  // the frame that first drew it; 0: none yet
         // Neither on the GPU nor in memory (after a context loss): decoded
         // again when next drawn.
         bool lost() const { return entry >= 0 && !onGpu && pixels.empty(); }
@@ -263,8 +274,12 @@ class TextureStore {
     bool layoutChanged_ = false;
     bool releasedSinceMerge_ = false;  // pictures went since the pages were last merged
     bool placingAhead_ = false;        // resolve() is placing a prefetched picture
-    std::size_t lost_ = 0;             // pieces to decode again when next drawn
-    bool keepCopies_ = false;          // pages cannot be copied on this GPU: every copy stays
+    std::uint32_t frame_ = 1;
+    // This frame's large picture skipped the page gatherFrom_ for the page
+    // gatherTo_ (-1: none did).
+    int gatherFrom_ = -1, gatherTo_ = -1;
+    std::size_t lost_ = 0;     // pieces to decode again when next drawn
+    bool keepCopies_ = false;  // pages cannot be copied on this GPU: every copy stays
     std::vector<const engine::Texture*>* collecting_ = nullptr;
     // Prepared pictures waiting to be placed; each at an address of its own,
     // which the batch's tasks (batch_, by index) use while others are placed.

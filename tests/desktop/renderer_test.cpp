@@ -378,6 +378,46 @@ INSTANTIATE_TEST_SUITE_P(
                   1024ull * 1120 * 4 + 1024ull * 1024 * 4}),
     [](const auto& p) { return std::string(p.param.name); });
 
+// A picture placed ahead of its first draw onto the page on the GPU (the
+// next screen's, prepared while the current one shows) moves, in the frame
+// that first draws it, to the page that frame's large picture starts: the
+// screen coming draws from one page.
+TEST_F(RendererTest, PicturesPlacedAheadFollowTheirScreensNewPage) {
+    const Color4B red{255, 0, 0, 255}, green{0, 255, 0, 255}, yellow{255, 255, 0, 255};
+    auto first = picture("first", solidImage(1000, 1100, red));
+    auto second = picture("second", solidImage(1000, 1000, green));
+    auto ahead = picture("ahead", solidImage(10, 10, yellow));
+    DrawList one;
+    one.addQuad(quad(first.get(), 0, 0, 64, 64));
+    draw(one);
+    renderer->prefetch(*ahead);
+    draw(one);
+    ASSERT_EQ(renderer->aheadCount(), 0u) << "placed ahead";
+    ASSERT_EQ(renderer->atlasPageCount(), 1u);
+
+    DrawList two = one;
+    two.addQuad(quad(second.get(), 64, 0, 64, 64));
+    two.addQuad(quad(ahead.get(), 128, 0, 16, 16));
+    const Image img = draw(two);
+    EXPECT_EQ(renderer->atlasPageCount(), 2u);
+    EXPECT_EQ(renderer->lastFrameStats().drawCalls, 2u) << "the first page's, then the new one's";
+    EXPECT_TRUE(near(at(img, 32, 32), red));
+    EXPECT_TRUE(near(at(img, 96, 32), green));
+    EXPECT_TRUE(near(at(img, 136, 8), yellow));
+    // The first page keeps its size until pictures are released; the new one
+    // holds the two (1004 x 1004 and, beside it, 14 x 14).
+    EXPECT_EQ(renderer->textureBytes(), 1024ull * 1120 * 4 + 1024ull * 1024 * 4);
+
+    renderer->releaseTexture(*first);
+    DrawList rest;
+    rest.addQuad(quad(second.get(), 64, 0, 64, 64));
+    rest.addQuad(quad(ahead.get(), 128, 0, 16, 16));
+    const Image after = draw(rest);
+    EXPECT_EQ(renderer->atlasPageCount(), 1u);
+    EXPECT_TRUE(near(at(after, 96, 32), green));
+    EXPECT_TRUE(near(at(after, 136, 8), yellow));
+}
+
 TEST_F(RendererTest, QuadsOfLaterCallsComeFromTheirOwnPartOfTheBuffer) {
     auto red = picture("red", solidImage(4, 4, {255, 0, 0, 255}));
     DrawList list;
