@@ -85,7 +85,9 @@ void TextureStore::upload(GpuTexture& t) {
                      whole ? whole->pixels.data() : nullptr);
         if (whole) sent(*whole, t.id);
         copyOnGpu(t);
-        if (old != 0) glDeleteTextures(1, &old);
+        // Deleted once every page is sent: a page uploaded after this one may
+        // still copy pictures moved to it from the old texture.
+        if (old != 0) doomed_.push_back(old);
     } else {
         glBindTexture(GL_TEXTURE_2D, t.id);
         copyOnGpu(t);  // pictures moved here from other pages
@@ -172,7 +174,8 @@ void TextureStore::restore(int texture, Piece& p, const engine::Texture& picture
 void TextureStore::uploadPending() {
     for (auto& t : textures_)
         if (t.width > 0 && t.pending) upload(t);
-    // Last: a page merged into another is read by that one's upload.
+    // Last: a page may copy pictures from a texture another page left (made
+    // anew, merged into it, or moved from it).
     if (!doomed_.empty()) {
         glDeleteTextures(static_cast<GLsizei>(doomed_.size()), doomed_.data());
         doomed_.clear();
@@ -419,7 +422,7 @@ void TextureStore::mergePages() {
 }
 
 void TextureStore::beginFrame() {
-    ++frame_;
+    if (++frame_ == 0) ++frame_;  // 0 stands for no frame
     gatherFrom_ = gatherTo_ = -1;
 }
 
