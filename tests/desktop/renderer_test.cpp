@@ -378,6 +378,26 @@ INSTANTIATE_TEST_SUITE_P(
                   1024ull * 1120 * 4 + 1024ull * 1024 * 4}),
     [](const auto& p) { return std::string(p.param.name); });
 
+// A small picture drawn later (a tool a room shows mid-way) grows the page
+// its screen is on, however large: only a large one starts a page of its own.
+TEST_F(RendererTest, SmallPicturesDrawnLaterGrowTheirScreensPage) {
+    const Color4B red{255, 0, 0, 255}, blue{0, 0, 255, 255};
+    auto first = picture("first", solidImage(1000, 1100, red));
+    auto tool = picture("tool", solidImage(100, 100, blue));
+    DrawList one;
+    one.addQuad(quad(first.get(), 0, 0, 64, 64));
+    draw(one);
+    DrawList two = one;
+    two.addQuad(quad(tool.get(), 128, 0, 16, 16));
+    const Image img = draw(two);
+    // 104 x 104 with its border, under the first (1004 x 1104): 1024 x 1216,
+    // more than 4 MiB beyond the tool's own 128 x 128.
+    EXPECT_EQ(renderer->atlasPageCount(), 1u);
+    EXPECT_EQ(renderer->textureBytes(), 1024ull * 1216 * 4);
+    EXPECT_TRUE(near(at(img, 32, 32), red));
+    EXPECT_TRUE(near(at(img, 136, 8), blue));
+}
+
 // A picture placed ahead of its first draw onto the page on the GPU (the
 // next screen's, prepared while the current one shows) moves, in the frame
 // that first draws it, to the page that frame's large picture starts: the
