@@ -35,7 +35,11 @@ inline std::uint64_t rgbaBytes(int width, int height) {
 // whole page) goes once it is on the GPU; only pictures that cannot be
 // decoded again (made from pixels in memory, and the white square) keep it.
 // A page that grows or is packed again is made anew on the GPU and its
-// pictures copied over from the old texture there (through a framebuffer).
+// pictures copied over from the old texture there (through a framebuffer);
+// pictures move from one page to another the same way. A large picture a
+// frame draws starts a page rather than make a large page on the GPU anew
+// (the screen coming in gathers there, see placeOnPage and
+// gatherFirstDrawn), and after a release pages that fit on one are merged.
 // After a context loss each picture is decoded again from its file when it
 // is next drawn. A released picture's rectangle is given up at once; a page
 // that lost a quarter of its pictures' area is packed again (and made only
