@@ -263,8 +263,7 @@ void TextureStore::release(const engine::Texture& texture) {
     e = Entry{};
     if (t.packer) releasedSinceMerge_ = true;
     if (--t.live == 0) {
-        if (t.id) doomed_.push_back(t.id);
-        t = GpuTexture{};
+        dropPage(t);
         return;
     }
     // A page that lost a quarter of its pictures' area is packed again before the
@@ -368,19 +367,8 @@ bool TextureStore::merge(int from, int to) {
     if (std::optional<Layout> added = layTallestFirst(coming, target.packer.get());
         added && pageSide(added->packer->extentWidth()) <= target.width &&
         pageSide(added->packer->extentHeight()) <= target.height) {
-        for (std::size_t i = 0; i < coming.size(); ++i) {
-            Piece moved = std::move(*coming[i]);
-            moved.x = added->at[i].x;
-            moved.y = added->at[i].y;
-            target.pieces.push_back(std::move(moved));
-            pointEntryAt(to, target.pieces.size() - 1);
-        }
-        target.packer = std::move(added->packer);
-        target.live += static_cast<int>(coming.size());
-        target.pending = true;
-        layoutChanged_ = true;
-        if (source.id) doomed_.push_back(source.id);
-        source = GpuTexture{};
+        moveOnto(to, coming, std::move(*added));
+        dropPage(source);
         return true;
     }
     // Else, as the target is made anew anyway, both pages' pictures are laid
@@ -393,8 +381,7 @@ bool TextureStore::merge(int from, int to) {
         return false;
     std::vector<Piece> pieces;
     for (Piece* p : all) pieces.push_back(std::move(*p));
-    if (source.id) doomed_.push_back(source.id);
-    source = GpuTexture{};
+    dropPage(source);
     setPieces(to, std::move(pieces), std::move(*layout));
     return true;
 }
@@ -437,27 +424,36 @@ void TextureStore::gatherFirstDrawn() {
     if (coming.empty()) return;
     std::optional<Layout> layout = layTallestFirst(coming, to.packer.get());
     if (!layout) return;
-    for (std::size_t i = 0; i < coming.size(); ++i) {
-        Piece& p = *coming[i];
+    for (const Piece* p : coming)
         from.releasedArea +=
-            static_cast<std::uint64_t>(p.width) * static_cast<std::uint64_t>(p.height);
-        Piece moved = std::move(p);
-        p = Piece{};  // its place on the old page is free once the page is packed again
-        moved.x = layout->at[i].x;
-        moved.y = layout->at[i].y;
-        to.pieces.push_back(std::move(moved));
-        pointEntryAt(gatherTo_, to.pieces.size() - 1);
-    }
-    to.packer = std::move(layout->packer);
-    to.live += static_cast<int>(coming.size());
-    to.pending = true;
-    growPage(gatherTo_);
-    layoutChanged_ = true;
+            static_cast<std::uint64_t>(p->width) * static_cast<std::uint64_t>(p->height);
     from.live -= static_cast<int>(coming.size());
-    if (from.live == 0) {
-        if (from.id) doomed_.push_back(from.id);
-        from = GpuTexture{};
+    moveOnto(gatherTo_, coming, std::move(*layout));
+    if (from.live == 0) dropPage(from);
+}
+
+void TextureStore::moveOnto(int page, const std::vector<Piece*>& pieces, Layout layout) {
+    GpuTexture& t = textures_[static_cast<std::size_t>(page)];
+    for (std::size_t i = 0; i < pieces.size(); ++i) {
+        Piece moved = std::move(*pieces[i]);
+        *pieces[i] = Piece{};  // its place on the old page is free once that is packed again
+        moved.x = layout.at[i].x;
+        moved.y = layout.at[i].y;
+        t.pieces.push_back(std::move(moved));
+        pointEntryAt(page, t.pieces.size() - 1);
     }
+    t.packer = std::move(layout.packer);
+    t.live += static_cast<int>(pieces.size());
+    // Sent at the next upload, the pictures copied from where they were.
+    t.pending = true;
+    growPage(page);  // points the entries on it anew if it grew
+    layoutChanged_ = true;
+}
+
+void TextureStore::dropPage(GpuTexture& t) {
+    // Deleted after the next upload, which may still copy pictures from it.
+    if (t.id) doomed_.push_back(t.id);
+    t = GpuTexture{};
 }
 
 void TextureStore::packPagesMadeAnew() {

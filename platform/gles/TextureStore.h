@@ -254,6 +254,11 @@ class TextureStore {
     // the page smaller, if `onlyIfSmaller`); true when it did.
     bool repack(int page, bool onlyIfSmaller);
     void pointEntryAt(int page, std::size_t piece);
+    // The pieces (of other pages) go onto the page where the layout, made on
+    // a copy of its packer, puts them; their old places are left free.
+    void moveOnto(int page, const std::vector<Piece*>& pieces, Layout layout);
+    // The texture is gone from the store; its GL texture after the next upload.
+    void dropPage(GpuTexture& t);
     // Moves the live pictures of the page `from` onto the page `to` when the
     // page that makes is no larger than the two are now; true when it did.
     bool merge(int from, int to);
