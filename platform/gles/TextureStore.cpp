@@ -208,8 +208,7 @@ void TextureStore::deleteGlObjects() {
 // the pictures already on it are worked out again from their pixel positions.
 void TextureStore::growPage(int page) {
     GpuTexture& t = textures_[static_cast<std::size_t>(page)];
-    const int width = std::max(t.width, pageSide(t.packer->extentWidth()));
-    const int height = std::max(t.height, pageSide(t.packer->extentHeight()));
+    const auto [width, height] = sidesFor(*t.packer, t.width, t.height);
     if (width == t.width && height == t.height) return;
     t.width = width;
     t.height = height;
@@ -345,9 +344,7 @@ bool TextureStore::repack(int page, bool onlyIfSmaller) {
     // the old places stay: only the released copies are gone.
     std::optional<Layout> layout = layTallestFirst(livePieces(t));
     if (!layout) return false;
-    if (onlyIfSmaller &&
-        rgbaBytes(pageSide(layout->packer->extentWidth()),
-                  pageSide(layout->packer->extentHeight())) >= rgbaBytes(t.width, t.height))
+    if (onlyIfSmaller && bytesOf(sidesFor(*layout->packer)) >= rgbaBytes(t.width, t.height))
         return false;
     std::vector<Piece> live;
     for (Piece& p : t.pieces)
@@ -365,8 +362,8 @@ bool TextureStore::merge(int from, int to) {
     // Where the target has room as it is: its own pictures stay where they
     // are, it is not made anew, and only the pictures that come are copied.
     if (std::optional<Layout> added = layTallestFirst(coming, target.packer.get());
-        added && pageSide(added->packer->extentWidth()) <= target.width &&
-        pageSide(added->packer->extentHeight()) <= target.height) {
+        added && bytesOf(sidesFor(*added->packer, target.width, target.height)) ==
+                     rgbaBytes(target.width, target.height)) {
         moveOnto(to, coming, std::move(*added));
         dropPage(source);
         return true;
@@ -376,9 +373,7 @@ bool TextureStore::merge(int from, int to) {
     std::vector<Piece*> all = livePieces(target);
     all.insert(all.end(), coming.begin(), coming.end());
     std::optional<Layout> layout = layTallestFirst(all);
-    if (!layout || rgbaBytes(pageSide(layout->packer->extentWidth()),
-                             pageSide(layout->packer->extentHeight())) > limit)
-        return false;
+    if (!layout || bytesOf(sidesFor(*layout->packer)) > limit) return false;
     std::vector<Piece> pieces;
     for (Piece* p : all) pieces.push_back(std::move(*p));
     dropPage(source);
@@ -570,9 +565,7 @@ TextureStore::Entry TextureStore::placeOnPage(Prepared& picture) {
                 SkylinePacker trial = *t.packer;
                 const std::optional<PackedRect> r = trial.insert(w, h);
                 if (!r) continue;
-                const std::uint64_t grown =
-                    rgbaBytes(std::max(t.width, pageSide(trial.extentWidth())),
-                              std::max(t.height, pageSide(trial.extentHeight())));
+                const std::uint64_t grown = bytesOf(sidesFor(trial, t.width, t.height));
                 if (grown > rgbaBytes(t.width, t.height) &&
                     grown > rgbaBytes(pageSide(w), pageSide(h)) + kGrowOnGpuBytes) {
                     if (gatherFrom_ < 0) gatherFrom_ = static_cast<int>(i);
@@ -681,8 +674,7 @@ TextureStore::SendCost TextureStore::sendCost(const engine::Texture& texture) co
         if (!t.packer) continue;
         SkylinePacker trial = *t.packer;
         if (!trial.insert(w, h)) continue;
-        const int width = std::max(t.width, pageSide(trial.extentWidth()));
-        const int height = std::max(t.height, pageSide(trial.extentHeight()));
+        const auto [width, height] = sidesFor(trial, t.width, t.height);
         if (width == t.width && height == t.height) return {rgbaBytes(w, h), false};
         return {rgbaBytes(width, height), true};
     }
@@ -723,8 +715,7 @@ void TextureStore::makeRoomFor(const std::vector<const engine::Texture*>& coming
         for (Trial& trial : trials) {
             SkylinePacker tried = trial.packer;
             if (!tried.insert(w, h)) continue;
-            const int width = std::max(trial.width, pageSide(tried.extentWidth()));
-            const int height = std::max(trial.height, pageSide(tried.extentHeight()));
+            const auto [width, height] = sidesFor(tried, trial.width, trial.height);
             const std::uint64_t more =
                 rgbaBytes(width, height) - rgbaBytes(trial.width, trial.height);
             // Given no room: placed later, it grows its page (the pictures

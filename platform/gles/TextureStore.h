@@ -217,6 +217,16 @@ class TextureStore {
     int pageSide(int extent) const {
         return std::min((extent + kPageStep - 1) / kPageStep * kPageStep, pageSize_);
     }
+    struct Sides {
+        int width = 0, height = 0;
+    };
+    // The sides of a page at least width x height that holds what `packer`
+    // placed.
+    Sides sidesFor(const SkylinePacker& packer, int width = 0, int height = 0) const {
+        return {std::max(width, pageSide(packer.extentWidth())),
+                std::max(height, pageSide(packer.extentHeight()))};
+    }
+    static std::uint64_t bytesOf(Sides s) { return rgbaBytes(s.width, s.height); }
     // Room made ahead keeps a page at least this full (its pictures' area,
     // borders included, over the page's), so that with the borders a page
     // holds at most about 1.25 times its pictures' bytes.
