@@ -219,6 +219,21 @@ void FramePlan::addQuads(const engine::Quad* quads, std::uint32_t count, Texture
     used_ = static_cast<std::size_t>(out - base);
 }
 
+// The pictures of a hidden group's quads that lie on the canvas are placed,
+// so that they are sent in this frame (which draws little) rather than in the
+// next one, where the group shows. Nothing is drawn.
+void FramePlan::placeHidden(const engine::Quad* quads, std::uint32_t count,
+                            TextureStore& textures) {
+    for (const engine::Quad* q = quads; q != quads + count; ++q) {
+        if (!q->texture) continue;
+        const Bounds b = boundsOf(*q);
+        if (b.x1 <= canvas_.minX() || b.x0 >= canvas_.maxX() || b.y1 <= canvas_.minY() ||
+            b.y0 >= canvas_.maxY())
+            continue;
+        entryOf(q->texture, textures);
+    }
+}
+
 // The composite quad of a group: its rectangle, sampling the group's surface
 // pixel for pixel (surface rows run bottom-up, like the canvas).
 engine::Color4B FramePlan::addCompositeQuad(const OpenGroup& g, engine::Size design) {
@@ -367,6 +382,8 @@ void FramePlan::build(const engine::DrawList& list, engine::Size design, Texture
     tintsUsed_ = false;
     extraTintRuns_ = 0;
     const engine::Rect canvas{0, 0, design.width, design.height};
+    canvas_ = canvas;
+    surfacesAhead_ = 0;
     cull_ = canvas;
     coverable_ = true;
     if (const std::optional<engine::Rect> shown = hiddenUnderFirstGroup(list, design, textures)) {
@@ -380,7 +397,10 @@ void FramePlan::build(const engine::DrawList& list, engine::Size design, Texture
         const engine::DrawOp& op = list.ops()[index];
         switch (op.type) {
             case engine::DrawOp::Type::Quads:
-                if (skipping) break;
+                if (skipping) {
+                    placeHidden(list.quads().data() + op.first, op.count, textures);
+                    break;
+                }
                 addQuads(list.quads().data() + op.first, op.count, textures);
                 break;
             case engine::DrawOp::Type::BeginGroup: {
@@ -393,6 +413,13 @@ void FramePlan::build(const engine::DrawList& list, engine::Size design, Texture
                 const engine::Rect r = op.clipped ? intersection(canvas, op.clip) : canvas;
                 if (op.opacity <= 0 || empty(r)) {
                     skipping = 1;
+                    // Fading in, it will need a surface at its depth.
+                    if (op.opacity < 1) {
+                        const auto depth = static_cast<std::size_t>(
+                            std::count_if(groupStack_.begin(), groupStack_.end(),
+                                          [](const OpenGroup& g) { return !g.scissored; }));
+                        surfacesAhead_ = std::max(surfacesAhead_, depth + 1);
+                    }
                     break;
                 }
                 coverable_ = false;

@@ -59,8 +59,11 @@ struct Command {
 // Turns a draw list into the vertices and commands of one frame, without
 // touching GL: consecutive quads of one texture and blend mode become one
 // command; groups are clipped to the canvas, and a group that can show nothing
-// (no opacity, an empty clip) is dropped with everything inside it. Quads that
-// fall wholly outside the canvas (or their group's clip) are left out.
+// (no opacity, an empty clip) is dropped with everything inside it, though
+// the pictures of its quads on the canvas are placed: such a group is a
+// transition's incoming scene in its first frame, shown from the next one,
+// which then only draws. Quads that fall wholly outside the canvas (or their
+// group's clip) are left out.
 //
 // With shortcuts on (the default) things that cannot change a pixel are done
 // the cheap way: a quad at no opacity is left out; a run of quads that share
@@ -99,6 +102,10 @@ class FramePlan {
         return {tints_.data(), tintsUsed_ ? used_ : std::size_t{0}};
     }
     const std::vector<Command>& commands() const { return commands_; }
+    // How many group surfaces (by depth) a group this frame hid will need
+    // once it shows (a cross-fade's first frame, its incoming scene at no
+    // opacity yet): the renderer makes them this frame, which draws little.
+    std::size_t surfacesAhead() const { return surfacesAhead_; }
 
   private:
     struct OpenGroup {
@@ -138,6 +145,7 @@ class FramePlan {
     const TextureStore::Entry& lookUp(Looked& slot, const engine::Texture* texture,
                                       TextureStore& textures);
     void addQuads(const engine::Quad* quads, std::uint32_t count, TextureStore& textures);
+    void placeHidden(const engine::Quad* quads, std::uint32_t count, TextureStore& textures);
     Command* tintChanged(std::uint32_t at, engine::Color4B tint);
     engine::Color4B addCompositeQuad(const OpenGroup& g, engine::Size design);
     void closeGroup(engine::Size design);
@@ -166,7 +174,9 @@ class FramePlan {
     std::size_t extraTintRuns_ = 0;
     std::size_t maxExtraTintRuns_ = kSceneTintRuns;
     std::vector<OpenGroup> groupStack_;
+    std::size_t surfacesAhead_ = 0;
     engine::Rect cull_;
+    engine::Rect canvas_;
     // Nothing but runs of quads planned so far, straight onto the canvas: a
     // quad that covers the canvas opaquely then hides all of them.
     bool coverable_ = true;

@@ -384,6 +384,18 @@ void GlesRenderer::execute(engine::Size design, bool clear, engine::RenderStats&
         }
     }
     glDisable(GL_SCISSOR_TEST);
+    // The surfaces a hidden group will draw into next frame are made and
+    // cleared now: making one (its memory first touched) is a few
+    // milliseconds the frame that shows the group has no room for.
+    for (std::size_t depth = 0; depth < plan_->surfacesAhead(); ++depth) {
+        const GroupSurfaces::Surface& s = surfaces_->at(depth, fbWidth_, fbHeight_);
+        if (s.broken) break;
+        glBindFramebuffer(GL_FRAMEBUFFER, s.framebuffer);
+        glClearColor(0, 0, 0, 0);
+        glClear(GL_COLOR_BUFFER_BIT);
+    }
+    if (plan_->surfacesAhead() > 0)
+        glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(screenFramebuffer_));
     pipeline_->end();
     reportGlError();
 }
