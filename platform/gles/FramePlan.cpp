@@ -219,13 +219,15 @@ void FramePlan::addQuads(const engine::Quad* quads, std::uint32_t count, Texture
     used_ = static_cast<std::size_t>(out - base);
 }
 
-// The pictures of a hidden group's quads that lie on the canvas are placed,
-// so that they are sent in this frame (which draws little) rather than in the
-// next one, where the group shows. Nothing is drawn.
+// The pictures of a hidden fade's quads that lie on the canvas and were
+// decoded ahead (the next screen's, prefetched while the one before showed)
+// are placed, so that they are sent in this frame, which draws little,
+// rather than in the next one, where the fade shows. Nothing is drawn, and
+// nothing is decoded for it: this frame would wait for that decode.
 void FramePlan::placeHidden(const engine::Quad* quads, std::uint32_t count,
                             TextureStore& textures) {
     for (const engine::Quad* q = quads; q != quads + count; ++q) {
-        if (!q->texture) continue;
+        if (!q->texture || !textures.isStaged(*q->texture)) continue;
         const Bounds b = boundsOf(*q);
         if (b.x1 <= canvas_.minX() || b.x0 >= canvas_.maxX() || b.y1 <= canvas_.minY() ||
             b.y0 >= canvas_.maxY())
@@ -392,13 +394,14 @@ void FramePlan::build(const engine::DrawList& list, engine::Size design, Texture
         coverable_ = false;
     }
     largeArea_ = design.width * design.height * 0.25f;
-    int skipping = 0;  // depth inside a group that shows nothing
+    int skipping = 0;         // depth inside a group that shows nothing
+    bool hiddenFade = false;  // that group fades in from no opacity
     for (std::size_t index = 0; index < list.ops().size(); ++index) {
         const engine::DrawOp& op = list.ops()[index];
         switch (op.type) {
             case engine::DrawOp::Type::Quads:
                 if (skipping) {
-                    placeHidden(list.quads().data() + op.first, op.count, textures);
+                    if (hiddenFade) placeHidden(list.quads().data() + op.first, op.count, textures);
                     break;
                 }
                 addQuads(list.quads().data() + op.first, op.count, textures);
@@ -413,8 +416,10 @@ void FramePlan::build(const engine::DrawList& list, engine::Size design, Texture
                 const engine::Rect r = op.clipped ? intersection(canvas, op.clip) : canvas;
                 if (op.opacity <= 0 || empty(r)) {
                     skipping = 1;
-                    // Fading in, it will need a surface at its depth.
-                    if (op.opacity < 1) {
+                    // Fading in, it will need a surface at its depth. (A wipe
+                    // at no width places its pictures as it uncovers them.)
+                    hiddenFade = op.opacity < 1;
+                    if (hiddenFade) {
                         const auto depth = static_cast<std::size_t>(
                             std::count_if(groupStack_.begin(), groupStack_.end(),
                                           [](const OpenGroup& g) { return !g.scissored; }));

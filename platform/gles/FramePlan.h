@@ -59,11 +59,11 @@ struct Command {
 // Turns a draw list into the vertices and commands of one frame, without
 // touching GL: consecutive quads of one texture and blend mode become one
 // command; groups are clipped to the canvas, and a group that can show nothing
-// (no opacity, an empty clip) is dropped with everything inside it, though
-// the pictures of its quads on the canvas are placed: such a group is a
-// transition's incoming scene in its first frame, shown from the next one,
-// which then only draws. Quads that fall wholly outside the canvas (or their
-// group's clip) are left out.
+// (no opacity, an empty clip) is dropped with everything inside it. One at no
+// opacity is a cross-fade's incoming scene in its first frame, shown from the
+// next one: the pictures of its quads on the canvas that were decoded ahead
+// are placed in this frame, and the renderer makes its surface. Quads that
+// fall wholly outside the canvas (or their group's clip) are left out.
 //
 // With shortcuts on (the default) things that cannot change a pixel are done
 // the cheap way: a quad at no opacity is left out; a run of quads that share
@@ -102,7 +102,7 @@ class FramePlan {
         return {tints_.data(), tintsUsed_ ? used_ : std::size_t{0}};
     }
     const std::vector<Command>& commands() const { return commands_; }
-    // How many group surfaces (by depth) a group this frame hid will need
+    // How many group surfaces (by depth) a fade this frame hid will need
     // once it shows (a cross-fade's first frame, its incoming scene at no
     // opacity yet): the renderer makes them this frame, which draws little.
     std::size_t surfacesAhead() const { return surfacesAhead_; }
