@@ -350,4 +350,75 @@ TEST_F(PrefetchTest, PicturesReleasedBeforeTheirFirstDrawLeaveNothingBehind) {
     }
 }
 
+// A cross-fade's incoming scene at no opacity (its first frame): of its
+// pictures, those decoded ahead and waiting for their first draw are placed
+// in that frame, which draws little, if they lie on the canvas; one not
+// decoded yet is left to the next frame, which shows the scene, so that this
+// one waits for no decode. Each picture is 250 x 250, too large for the
+// budget of 12 KiB a frame, so the prefetched ones wait, prepared, until then
+// (and no room is made ahead for them, so that a page holds what is placed).
+TEST_F(PrefetchTest, AHiddenFadesPicturesDecodedAheadArePlacedBeforeItShows) {
+    if (IsSkipped()) return;
+    const auto scene = [](float opacity, const Texture& ahead, const Texture& offCanvas,
+                          const Texture& notAhead) {
+        DrawList l;
+        l.addQuad(quad(nullptr, 0, 0, kW, kH, {255, 0, 0, 255}));
+        l.beginGroup(opacity);
+        l.addQuad(quad(&ahead, 10, 10, 64, 64));
+        l.addQuad(quad(&offCanvas, kW + 10, 10, 64, 64));
+        l.addQuad(quad(&notAhead, 100, 10, 64, 64));
+        l.endGroup();
+        return l;
+    };
+    DrawList background;
+    background.addQuad(quad(nullptr, 0, 0, kW, kH, {255, 0, 0, 255}));
+    const std::uint64_t surface = std::uint64_t{kW} * kH * 4;
+    const std::uint64_t prepared = 254ull * 254 * 4;  // with its border
+
+    // What the pages come to with the one picture placed beside the background.
+    std::uint64_t withAhead = 0;
+    {
+        const Ref<Texture> same = encoded("ahead", 250, 250, 1);
+        auto plain = makeRenderer(12u << 10, nullptr);
+        plain->render(background, kDesign);
+        DrawList l = background;
+        l.addQuad(quad(same.get(), 10, 10, 64, 64));
+        plain->render(l, kDesign);
+        withAhead = plain->textureBytes();
+        plain->releaseTexture(*same);
+    }
+
+    const Ref<Texture> ahead = encoded("ahead", 250, 250, 1);
+    const Ref<Texture> offCanvas = encoded("offCanvas", 250, 250, 2);
+    const Ref<Texture> notAhead = encoded("notAhead", 250, 250, 3);
+    auto renderer = makeRenderer(12u << 10, &eager, /*roomAheadBytes=*/0);
+    renderer->render(background, kDesign);
+    const std::uint64_t page = renderer->textureBytes();
+    renderer->prefetch(*ahead);
+    renderer->prefetch(*offCanvas);
+    ASSERT_TRUE(framesUntil(*renderer, [&] { return renderer->preparedBytes() == 2 * prepared; }));
+    ASSERT_EQ(renderer->textureBytes(), page);
+
+    renderer->render(scene(0, *ahead, *offCanvas, *notAhead), kDesign);
+    EXPECT_EQ(renderer->preparedBytes(), prepared) << "the one off the canvas still waits";
+    EXPECT_EQ(renderer->textureBytes(), withAhead + surface)
+        << "the one on it placed, the one not decoded yet not, and the surface made";
+
+    renderer->render(scene(0.5f, *ahead, *offCanvas, *notAhead), kDesign);
+    const Image shown = renderer->readPixels();
+    for (const Texture* t : {ahead.get(), offCanvas.get(), notAhead.get()})
+        renderer->releaseTexture(*t);
+
+    // The same frame drawn by a renderer that never saw the hidden one (the
+    // same pictures made anew: these ones' files cannot be read again).
+    const Ref<Texture> ahead2 = encoded("ahead", 250, 250, 1);
+    const Ref<Texture> offCanvas2 = encoded("offCanvas", 250, 250, 2);
+    const Ref<Texture> notAhead2 = encoded("notAhead", 250, 250, 3);
+    auto plain = makeRenderer(12u << 10, nullptr);
+    plain->render(scene(0.5f, *ahead2, *offCanvas2, *notAhead2), kDesign);
+    EXPECT_EQ(shown.rgba, plain->readPixels().rgba);
+    for (const Texture* t : {ahead2.get(), offCanvas2.get(), notAhead2.get()})
+        plain->releaseTexture(*t);
+}
+
 }  // namespace

@@ -600,66 +600,44 @@ TEST_F(RendererTest, SurfacesUnusedForASecondAreDeleted) {
     EXPECT_TRUE(near(at(img, 192, 64), {127, 0, 128, 255}));
 }
 
-// A group that shows nothing yet (a transition's first frame: the incoming
-// scene at no opacity, or a wipe at no width) has the pictures of its quads on
-// the canvas placed, and when it fades in its surface made, in that frame; the
-// next frame, which shows it, finds both ready.
+// A cross-fade's incoming scene at no opacity (its first frame) shows nothing,
+// but has its surface made in that frame, which draws little, for the next
+// one that shows it; a wipe at no width needs no surface, and gets none.
 struct HiddenGroupCase {
     const char* name;
     float opacity;
     bool emptyClip;  // clipped to no width
-    float pictureX;  // where its picture lies (off the canvas past kW)
-    bool placed;     // the picture is on a page after the hidden frame
-    bool surface;    // a group surface is made in it
+    bool surface;    // a group surface is made in the hidden frame
 };
 
 class HiddenGroupTest : public RendererTest,
                         public ::testing::WithParamInterface<HiddenGroupCase> {};
 
-TEST_P(HiddenGroupTest, MadeReadyInTheFrameBeforeItShows) {
+TEST_P(HiddenGroupTest, SurfaceMadeInTheFrameBeforeItShows) {
     const HiddenGroupCase& c = GetParam();
-    const auto pic = picture("incoming", solidImage(100, 100, kBlue));  // grows the page
     const engine::Rect noWidth{0, 0, 0, kH};
-    const auto withGroup = [&](float opacity, const engine::Rect* clip) {
+    const auto withGroup = [](float opacity, const engine::Rect* clip) {
         DrawList l;
         l.addQuad(quad(nullptr, 0, 0, kW, kH, {255, 0, 0, 255}));
         l.beginGroup(opacity, clip);
-        l.addQuad(quad(pic.get(), c.pictureX, 16, 16, 16));
+        l.addQuad(quad(nullptr, 10, 16, 16, 16, kBlue));
         l.endGroup();
         return l;
     };
-    // What the pages come to when the picture is drawn (or not) in plain sight.
-    const std::uint64_t surfaceBytes = std::uint64_t{kW} * kH * 4;
-    std::uint64_t pageBytes = 0;
-    {
-        gles::GlesRenderer plain(&log, {});
-        plain.setFramebufferSize(kW, kH);
-        DrawList l;
-        l.addQuad(quad(nullptr, 0, 0, kW, kH, {255, 0, 0, 255}));
-        const auto same = picture("same", solidImage(100, 100, kBlue));
-        if (c.placed) l.addQuad(quad(same.get(), 0, 16, 16, 16));
-        plain.render(l, kDesign);
-        pageBytes = plain.textureBytes();
-        plain.releaseTexture(*same);
-    }
-
+    const std::uint64_t page = 32ull * 32 * 4;  // the solid colour square's page
+    const std::uint64_t surface = std::uint64_t{kW} * kH * 4;
     const Image hidden = draw(withGroup(c.opacity, c.emptyClip ? &noWidth : nullptr));
-    EXPECT_TRUE(near(at(hidden, 20, 20), {255, 0, 0, 255})) << "nothing of the group shows";
-    EXPECT_EQ(renderer->textureBytes(), pageBytes + (c.surface ? surfaceBytes : 0));
+    EXPECT_TRUE(near(at(hidden, 18, 24), {255, 0, 0, 255})) << "nothing of the group shows";
+    EXPECT_EQ(renderer->textureBytes(), page + (c.surface ? surface : 0));
 
-    // Shown the next frame, at half opacity, the picture is drawn from its place.
     const Image shown = draw(withGroup(0.5f, nullptr));
-    if (c.pictureX < kW) {
-        EXPECT_TRUE(near(at(shown, static_cast<int>(c.pictureX) + 8, 24), {127, 0, 128, 255}));
-    }
+    EXPECT_TRUE(near(at(shown, 18, 24), {127, 0, 128, 255}));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Renderer, HiddenGroupTest,
-    ::testing::Values(HiddenGroupCase{"FadeAtNoOpacity", 0, false, 10, true, true},
-                      HiddenGroupCase{"WipeAtNoWidth", 1, true, 10, true, false},
-                      HiddenGroupCase{"PictureOffTheCanvas", 0, false, kW + 10, false, true}),
-    [](const auto& p) { return std::string(p.param.name); });
+INSTANTIATE_TEST_SUITE_P(Renderer, HiddenGroupTest,
+                         ::testing::Values(HiddenGroupCase{"FadeAtNoOpacity", 0, false, true},
+                                           HiddenGroupCase{"WipeAtNoWidth", 1, true, false}),
+                         [](const auto& p) { return std::string(p.param.name); });
 
 // ---- atlas border ---------------------------------------------------------------------------
 
