@@ -219,21 +219,33 @@ void FramePlan::addQuads(const engine::Quad* quads, std::uint32_t count, Texture
     used_ = static_cast<std::size_t>(out - base);
 }
 
-// The pictures of a hidden fade's quads that lie on the canvas and were
-// decoded ahead (the next screen's, prefetched while the one before showed)
-// are placed, so that they are sent in this frame, which draws little,
-// rather than in the next one, where the fade shows. Nothing is drawn, and
-// nothing is decoded for it: this frame would wait for that decode.
-void FramePlan::placeHidden(const engine::Quad* quads, std::uint32_t count,
-                            TextureStore& textures) {
+// The pictures of a hidden fade's quads that lie on the canvas, noted while
+// the fade is skipped, and whether each is on a page or decoded and waiting
+// (the next screen's, prefetched while the one before showed).
+void FramePlan::noteHidden(const engine::Quad* quads, std::uint32_t count, TextureStore& textures) {
     for (const engine::Quad* q = quads; q != quads + count; ++q) {
-        if (!q->texture || !textures.isStaged(*q->texture)) continue;
+        if (!q->texture || !q->texture->valid()) continue;
         const Bounds b = boundsOf(*q);
         if (b.x1 <= canvas_.minX() || b.x0 >= canvas_.maxX() || b.y1 <= canvas_.minY() ||
             b.y0 >= canvas_.maxY())
             continue;
-        entryOf(q->texture, textures);
+        hiddenReady_ =
+            hiddenReady_ && (textures.holds(*q->texture) || textures.isStaged(*q->texture));
+        hidden_.push_back(q->texture);
     }
+}
+
+// Where every picture of the hidden fade is ready, they are placed now, in
+// its draw order, so that they are sent in this frame, which draws little,
+// rather than in the next one, where the fade shows. Where one is not, none
+// is: this frame would wait for its decode, and placing only some would
+// split the screen's pictures between pages (the rest going where the next
+// frame finds room), so that its draws take them in turn. Nothing is drawn.
+void FramePlan::placeHidden(TextureStore& textures) {
+    if (hiddenReady_)
+        for (const engine::Texture* t : hidden_) entryOf(t, textures);
+    hidden_.clear();
+    hiddenReady_ = true;
 }
 
 // The composite quad of a group: its rectangle, sampling the group's surface
@@ -386,6 +398,8 @@ void FramePlan::build(const engine::DrawList& list, engine::Size design, Texture
     const engine::Rect canvas{0, 0, design.width, design.height};
     canvas_ = canvas;
     surfacesAhead_ = 0;
+    hidden_.clear();
+    hiddenReady_ = true;
     cull_ = canvas;
     coverable_ = true;
     if (const std::optional<engine::Rect> shown = hiddenUnderFirstGroup(list, design, textures)) {
@@ -401,7 +415,7 @@ void FramePlan::build(const engine::DrawList& list, engine::Size design, Texture
         switch (op.type) {
             case engine::DrawOp::Type::Quads:
                 if (skipping) {
-                    if (hiddenFade) placeHidden(list.quads().data() + op.first, op.count, textures);
+                    if (hiddenFade) noteHidden(list.quads().data() + op.first, op.count, textures);
                     break;
                 }
                 addQuads(list.quads().data() + op.first, op.count, textures);
@@ -440,13 +454,14 @@ void FramePlan::build(const engine::DrawList& list, engine::Size design, Texture
                 break;
             }
             case engine::DrawOp::Type::EndGroup:
-                if (skipping)
-                    --skipping;
-                else if (!groupStack_.empty())
+                if (skipping) {
+                    if (--skipping == 0) placeHidden(textures);
+                } else if (!groupStack_.empty())
                     closeGroup(design);
                 break;
         }
     }
+    if (skipping) placeHidden(textures);  // a hidden group left open
     while (!groupStack_.empty()) closeGroup(design);
 }
 

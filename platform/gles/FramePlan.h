@@ -61,9 +61,10 @@ struct Command {
 // command; groups are clipped to the canvas, and a group that can show nothing
 // (no opacity, an empty clip) is dropped with everything inside it. One at no
 // opacity is a cross-fade's incoming scene in its first frame, shown from the
-// next one: the pictures of its quads on the canvas that were decoded ahead
-// are placed in this frame, and the renderer makes its surface. Quads that
-// fall wholly outside the canvas (or their group's clip) are left out.
+// next one: the renderer makes its surface in this frame, and where every
+// picture of its quads on the canvas is decoded ahead, they are placed in it
+// too. Quads that fall wholly outside the canvas (or their group's clip) are
+// left out.
 //
 // With shortcuts on (the default) things that cannot change a pixel are done
 // the cheap way: a quad at no opacity is left out; a run of quads that share
@@ -145,7 +146,8 @@ class FramePlan {
     const TextureStore::Entry& lookUp(Looked& slot, const engine::Texture* texture,
                                       TextureStore& textures);
     void addQuads(const engine::Quad* quads, std::uint32_t count, TextureStore& textures);
-    void placeHidden(const engine::Quad* quads, std::uint32_t count, TextureStore& textures);
+    void noteHidden(const engine::Quad* quads, std::uint32_t count, TextureStore& textures);
+    void placeHidden(TextureStore& textures);
     Command* tintChanged(std::uint32_t at, engine::Color4B tint);
     engine::Color4B addCompositeQuad(const OpenGroup& g, engine::Size design);
     void closeGroup(engine::Size design);
@@ -175,6 +177,9 @@ class FramePlan {
     std::size_t maxExtraTintRuns_ = kSceneTintRuns;
     std::vector<OpenGroup> groupStack_;
     std::size_t surfacesAhead_ = 0;
+    // The pictures of the hidden fade being skipped, and whether all are ready to place.
+    std::vector<const engine::Texture*> hidden_;
+    bool hiddenReady_ = true;
     engine::Rect cull_;
     engine::Rect canvas_;
     // Nothing but runs of quads planned so far, straight onto the canvas: a
