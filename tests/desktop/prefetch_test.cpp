@@ -350,23 +350,38 @@ TEST_F(PrefetchTest, PicturesReleasedBeforeTheirFirstDrawLeaveNothingBehind) {
     }
 }
 
-// A cross-fade's incoming scene at no opacity (its first frame): of its
-// pictures, those decoded ahead and waiting for their first draw are placed
-// in that frame, which draws little, if they lie on the canvas; one not
-// decoded yet is left to the next frame, which shows the scene, so that this
-// one waits for no decode. Each picture is 250 x 250, too large for the
-// budget of 12 KiB a frame, so the prefetched ones wait, prepared, until then
-// (and no room is made ahead for them, so that a page holds what is placed).
-TEST_F(PrefetchTest, AHiddenFadesPicturesDecodedAheadArePlacedBeforeItShows) {
+// A cross-fade's incoming scene at no opacity (its first frame): where every
+// picture of it on the canvas was decoded ahead and waits for its first draw,
+// they are placed in that frame, which draws little; where one is not decoded
+// yet, none is, so that the frame waits for no decode and the scene's
+// pictures are placed together, by the next frame, which shows it. Each
+// picture is 250 x 250, too large for the budget of 12 KiB a frame, so the
+// prefetched ones wait, prepared, until then (and no room is made ahead for
+// them, so that a page holds what is placed). The one off the canvas is
+// prefetched too, and stays waiting.
+struct HiddenFadeCase {
+    const char* name;
+    bool oneNotDecoded;  // a third picture, on the canvas, was not prefetched
+    bool placed;         // the picture decoded ahead is placed in the hidden frame
+};
+
+class HiddenFade : public PrefetchTest, public ::testing::WithParamInterface<HiddenFadeCase> {};
+
+TEST_P(HiddenFade, PicturesDecodedAheadPlacedBeforeItShows) {
     if (IsSkipped()) return;
-    const auto scene = [](float opacity, const Texture& ahead, const Texture& offCanvas,
-                          const Texture& notAhead) {
+    const HiddenFadeCase& c = GetParam();
+    struct Pictures {
+        Ref<Texture> ahead = encoded("ahead", 250, 250, 1);
+        Ref<Texture> offCanvas = encoded("offCanvas", 250, 250, 2);
+        Ref<Texture> notAhead = encoded("notAhead", 250, 250, 3);
+    };
+    const auto scene = [&c](float opacity, const Pictures& p) {
         DrawList l;
         l.addQuad(quad(nullptr, 0, 0, kW, kH, {255, 0, 0, 255}));
         l.beginGroup(opacity);
-        l.addQuad(quad(&ahead, 10, 10, 64, 64));
-        l.addQuad(quad(&offCanvas, kW + 10, 10, 64, 64));
-        l.addQuad(quad(&notAhead, 100, 10, 64, 64));
+        l.addQuad(quad(p.ahead.get(), 10, 10, 64, 64));
+        l.addQuad(quad(p.offCanvas.get(), kW + 10, 10, 64, 64));
+        if (c.oneNotDecoded) l.addQuad(quad(p.notAhead.get(), 100, 10, 64, 64));
         l.endGroup();
         return l;
     };
@@ -388,37 +403,40 @@ TEST_F(PrefetchTest, AHiddenFadesPicturesDecodedAheadArePlacedBeforeItShows) {
         plain->releaseTexture(*same);
     }
 
-    const Ref<Texture> ahead = encoded("ahead", 250, 250, 1);
-    const Ref<Texture> offCanvas = encoded("offCanvas", 250, 250, 2);
-    const Ref<Texture> notAhead = encoded("notAhead", 250, 250, 3);
+    const Pictures pictures;
     auto renderer = makeRenderer(12u << 10, &eager, /*roomAheadBytes=*/0);
     renderer->render(background, kDesign);
     const std::uint64_t page = renderer->textureBytes();
-    renderer->prefetch(*ahead);
-    renderer->prefetch(*offCanvas);
+    renderer->prefetch(*pictures.ahead);
+    renderer->prefetch(*pictures.offCanvas);
     ASSERT_TRUE(framesUntil(*renderer, [&] { return renderer->preparedBytes() == 2 * prepared; }));
     ASSERT_EQ(renderer->textureBytes(), page);
 
-    renderer->render(scene(0, *ahead, *offCanvas, *notAhead), kDesign);
-    EXPECT_EQ(renderer->preparedBytes(), prepared) << "the one off the canvas still waits";
-    EXPECT_EQ(renderer->textureBytes(), withAhead + surface)
-        << "the one on it placed, the one not decoded yet not, and the surface made";
+    renderer->render(scene(0, pictures), kDesign);
+    EXPECT_EQ(renderer->preparedBytes(), c.placed ? prepared : 2 * prepared)
+        << "the one off the canvas still waits";
+    EXPECT_EQ(renderer->textureBytes(), (c.placed ? withAhead : page) + surface)
+        << "the surface made, and the picture on the canvas placed or not";
 
-    renderer->render(scene(0.5f, *ahead, *offCanvas, *notAhead), kDesign);
+    renderer->render(scene(0.5f, pictures), kDesign);
     const Image shown = renderer->readPixels();
-    for (const Texture* t : {ahead.get(), offCanvas.get(), notAhead.get()})
+    for (const Texture* t :
+         {pictures.ahead.get(), pictures.offCanvas.get(), pictures.notAhead.get()})
         renderer->releaseTexture(*t);
 
     // The same frame drawn by a renderer that never saw the hidden one (the
     // same pictures made anew: these ones' files cannot be read again).
-    const Ref<Texture> ahead2 = encoded("ahead", 250, 250, 1);
-    const Ref<Texture> offCanvas2 = encoded("offCanvas", 250, 250, 2);
-    const Ref<Texture> notAhead2 = encoded("notAhead", 250, 250, 3);
+    const Pictures again;
     auto plain = makeRenderer(12u << 10, nullptr);
-    plain->render(scene(0.5f, *ahead2, *offCanvas2, *notAhead2), kDesign);
+    plain->render(scene(0.5f, again), kDesign);
     EXPECT_EQ(shown.rgba, plain->readPixels().rgba);
-    for (const Texture* t : {ahead2.get(), offCanvas2.get(), notAhead2.get()})
+    for (const Texture* t : {again.ahead.get(), again.offCanvas.get(), again.notAhead.get()})
         plain->releaseTexture(*t);
 }
+
+INSTANTIATE_TEST_SUITE_P(Prefetch, HiddenFade,
+                         ::testing::Values(HiddenFadeCase{"AllDecodedAhead", false, true},
+                                           HiddenFadeCase{"OneNotDecodedYet", true, false}),
+                         [](const auto& p) { return std::string(p.param.name); });
 
 }  // namespace
