@@ -42,6 +42,11 @@ inline Bounds boundsOf(const engine::Quad& q) {
     return {lo[0], lo[1], hi[0], hi[1]};
 }
 
+// No pixel centre of the rectangle [x0, x1] x [y0, y1] can be inside the box.
+inline bool outside(const Bounds& b, float x0, float x1, float y0, float y1) {
+    return b.x1 <= x0 || b.x0 >= x1 || b.y1 <= y0 || b.y0 >= y1;
+}
+
 bool empty(const engine::Rect& r) {
     return r.size.width <= 0 || r.size.height <= 0;
 }
@@ -157,9 +162,7 @@ void FramePlan::addQuads(const engine::Quad* quads, std::uint32_t count, Texture
         const Bounds b = boundsOf(*q);
         // No pixel centre of the cull rectangle can be inside the quad; at no
         // opacity the premultiplied quad adds nothing in either blend mode.
-        if (b.x1 <= cx0 || b.x0 >= cx1 || b.y1 <= cy0 || b.y0 >= cy1 ||
-            (shortcuts && q->color.a == 0))
-            continue;
+        if (outside(b, cx0, cx1, cy0, cy1) || (shortcuts && q->color.a == 0)) continue;
         const TextureStore::Entry& e = entryOf(q->texture, textures);
         if (e.texture < 0) continue;
         // Large quads (backgrounds) are worth drawing the cheap way: without
@@ -225,9 +228,7 @@ void FramePlan::addQuads(const engine::Quad* quads, std::uint32_t count, Texture
 void FramePlan::noteHidden(const engine::Quad* quads, std::uint32_t count, TextureStore& textures) {
     for (const engine::Quad* q = quads; q != quads + count; ++q) {
         if (!q->texture || !q->texture->valid()) continue;
-        const Bounds b = boundsOf(*q);
-        if (b.x1 <= canvas_.minX() || b.x0 >= canvas_.maxX() || b.y1 <= canvas_.minY() ||
-            b.y0 >= canvas_.maxY())
+        if (outside(boundsOf(*q), canvas_.minX(), canvas_.maxX(), canvas_.minY(), canvas_.maxY()))
             continue;
         hiddenReady_ =
             hiddenReady_ && (textures.holds(*q->texture) || textures.isStaged(*q->texture));

@@ -308,6 +308,17 @@ void GlesRenderer::decodeAhead() {
     if (!pictures.empty()) startBatch(std::move(pictures));
 }
 
+namespace {
+
+// A group surface as the target, cleared to nothing.
+void bindCleared(const GroupSurfaces::Surface& s) {
+    glBindFramebuffer(GL_FRAMEBUFFER, s.framebuffer);
+    glClearColor(0, 0, 0, 0);
+    glClear(GL_COLOR_BUFFER_BIT);
+}
+
+}  // namespace
+
 void GlesRenderer::execute(engine::Size design, bool clear, engine::RenderStats& stats) {
     glGetIntegerv(GL_FRAMEBUFFER_BINDING, &screenFramebuffer_);
     textures_->uploadPending();
@@ -365,9 +376,7 @@ void GlesRenderer::execute(engine::Size design, bool clear, engine::RenderStats&
                 composites.push_back(s.broken ? 0 : s.texture);
                 if (s.broken) break;
                 targets.push_back(s.framebuffer);
-                glBindFramebuffer(GL_FRAMEBUFFER, s.framebuffer);
-                glClearColor(0, 0, 0, 0);
-                glClear(GL_COLOR_BUFFER_BIT);
+                bindCleared(s);
                 break;
             }
             case Command::Kind::EndGroup: {
@@ -390,9 +399,7 @@ void GlesRenderer::execute(engine::Size design, bool clear, engine::RenderStats&
     for (std::size_t depth = 0; depth < plan_->surfacesAhead(); ++depth) {
         const GroupSurfaces::Surface& s = surfaces_->at(depth, fbWidth_, fbHeight_);
         if (s.broken) break;
-        glBindFramebuffer(GL_FRAMEBUFFER, s.framebuffer);
-        glClearColor(0, 0, 0, 0);
-        glClear(GL_COLOR_BUFFER_BIT);
+        bindCleared(s);
     }
     if (plan_->surfacesAhead() > 0)
         glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(screenFramebuffer_));
