@@ -91,7 +91,7 @@ std::vector<CLI::Option*> addDesktopSwitches(CLI::App& app, DesktopOptions& o) {
     file("--record", o.recordFile, "write the mouse and key input as a headless-player script");
     file("--frame-times", o.frameTimesFile,
          "write one line per frame drawn to FILE: frame, scene, transition, milliseconds (each "
-         "frame finished with glFinish)");
+         "frame finished with glFinish), draw calls, resident MiB");
     added.push_back(
         app.add_option(
                "--missing", o.missingMethods,

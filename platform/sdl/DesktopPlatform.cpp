@@ -4,6 +4,7 @@
 
 #include <GLES2/gl2.h>
 #include <SDL2/SDL.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
@@ -38,6 +39,18 @@ std::string noDisplayMessage(const std::string& detail) {
 std::string sceneClass(const engine::Scene* scene) {
     if (auto* t = dynamic_cast<const engine::TransitionScene*>(scene)) scene = t->incoming();
     return scene ? scene->layerClassName() : "none";
+}
+
+// The process's resident memory in MiB, or a negative number where the
+// system does not say (only Linux's /proc is read).
+double residentMiB() {
+    std::FILE* statm = std::fopen("/proc/self/statm", "r");
+    if (!statm) return -1;
+    unsigned long pages = 0, resident = 0;
+    const bool read = std::fscanf(statm, "%lu %lu", &pages, &resident) == 2;
+    std::fclose(statm);
+    if (!read) return -1;
+    return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE)) / (1 << 20);
 }
 
 // What still reaches a replay from the window: closing it, its size, the overlay key.
@@ -369,7 +382,7 @@ void DesktopPlatform::drawFrame(double dt, double advance) {
 
 void DesktopPlatform::setFrameTimes(std::ostream* out) {
     frameTimes_ = out;
-    if (frameTimes_) *frameTimes_ << "frame\tscene\ttransition\tfrom\tms\tdraws\n";
+    if (frameTimes_) *frameTimes_ << "frame\tscene\ttransition\tfrom\tms\tdraws\tresident_mib\n";
 }
 
 bool DesktopPlatform::openFrameTimes(const std::string& path) {
@@ -393,10 +406,14 @@ void DesktopPlatform::writeFrameTime(double milliseconds) {
     const auto* change = dynamic_cast<const engine::TransitionScene*>(scene);
     char ms[32];
     std::snprintf(ms, sizeof ms, "%.3f", milliseconds);
+    // Taken after the frame's time, so reading it is not in the time.
+    char resident[32] = "-";
+    if (const double mib = residentMiB(); mib >= 0)
+        std::snprintf(resident, sizeof resident, "%.1f", mib);
     *frameTimes_ << framesRun_ + 1 << '\t' << sceneClass(scene) << '\t'
                  << (change ? change->typeName() : "-") << '\t'
                  << (change ? sceneClass(change->outgoing()) : "-") << '\t' << ms << '\t'
-                 << renderer_->lastFrameStats().drawCalls << '\n';
+                 << renderer_->lastFrameStats().drawCalls << '\t' << resident << '\n';
 }
 
 bool DesktopPlatform::scriptFrame(double dt) {

@@ -120,8 +120,8 @@ TEST(DesktopReplay, AShotIsTheWindowsFrameReadBack) {
 }
 
 // Per-frame times: a header, then one line per frame drawn, numbered from 1,
-// with the running scene, the transition and where it comes from, a time and
-// the draw calls.
+// with the running scene, the transition and where it comes from, a time, the
+// draw calls and the process's resident memory.
 TEST(DesktopReplay, FrameTimesNameEachFramesSceneAndTransition) {
     if (!offscreenGlHere()) GTEST_SKIP() << "no offscreen OpenGL ES context here";
     const std::string script = scratch("route.txt"), times = scratch("times.tsv");
@@ -133,18 +133,24 @@ TEST(DesktopReplay, FrameTimesNameEachFramesSceneAndTransition) {
     ASSERT_EQ(r.status, 0) << r.err;
     const std::vector<std::string> lines = linesOf(readFile(times));
     ASSERT_GT(lines.size(), 2u);
-    EXPECT_EQ(lines[0], "frame\tscene\ttransition\tfrom\tms\tdraws");
+    EXPECT_EQ(lines[0], "frame\tscene\ttransition\tfrom\tms\tdraws\tresident_mib");
     std::vector<std::string> changes;  // "scene transition" each time it changes
     for (std::size_t i = 1; i < lines.size(); ++i) {
         std::istringstream fields(lines[i]);
         std::size_t frame = 0;
         std::string scene, transition, from;
-        double ms = -1;
+        double ms = -1, resident = -1;
         int draws = -1;
-        ASSERT_TRUE(fields >> frame >> scene >> transition >> from >> ms >> draws) << lines[i];
+        ASSERT_TRUE(fields >> frame >> scene >> transition >> from >> ms >> draws >> resident)
+            << lines[i];
         EXPECT_EQ(frame, i) << lines[i];
         EXPECT_GT(ms, 0) << lines[i];
         EXPECT_GE(draws, 1) << lines[i];
+        // A window with a GL context and the game's pictures holds more than 8 MiB
+        // and less than 4 GiB.
+        EXPECT_GT(resident, 8) << lines[i];
+        EXPECT_LT(resident, 4096) << lines[i];
+        EXPECT_TRUE(fields.eof()) << lines[i];
         const std::string what = scene + " " + transition + " " + from;
         if (changes.empty() || changes.back() != what) changes.push_back(what);
     }
