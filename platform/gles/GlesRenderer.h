@@ -110,8 +110,9 @@ class GlesRenderer final : public engine::Renderer {
     engine::Image readPixels() const;
 
     // A context is current: makes the shaders and buffers now, which the
-    // first frame would make otherwise (call it once the context exists and
-    // before the first scene, so that scene's first frame does not wait).
+    // first frame would make otherwise, while that frame's pictures decode
+    // on the task runner's threads. Called before the first scene, it takes
+    // the compile out of that scene's first frame but adds it to the start.
     void prepareGlObjects();
     // The context is gone: forget every GL object without deleting it.
     void onContextLost();

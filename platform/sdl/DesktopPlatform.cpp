@@ -119,7 +119,9 @@ std::unique_ptr<DesktopPlatform> DesktopPlatform::create(const DesktopOptions& o
     rendering.solidOverlay = true;  // the banner strip, the simulated ad, the debug figures
     p->renderer_ = std::make_unique<gles::GlesRenderer>(p->log_, rendering);
     p->renderer_->setTaskRunner(&p->workers_);
-    p->renderer_->prepareGlObjects();
+    // The shaders are made in the first frame, after that frame has handed its
+    // pictures to the worker threads: the compile then runs while they decode,
+    // where making them here would add its time to the start.
 
     DesktopHost::Options hostOptions;
     hostOptions.missing.insert(options.missingMethods.begin(), options.missingMethods.end());
