@@ -42,6 +42,7 @@
 #include "engine/runner/Transition.h"
 #include "platform/sdl/DesktopPlatform.h"
 #include "platform/sdl/HeapTuning.h"
+#include "platform/sdl/ResidentMemory.h"
 #include "scenes/common/Routes.h"
 #include "scenes/menus/LoadingScene.h"
 
@@ -52,14 +53,9 @@ double now() {
         .count();
 }
 
-// Resident set size in MiB, from /proc.
+// Resident set size in MiB.
 double residentMiB() {
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line)) {
-        if (line.rfind("VmRSS:", 0) == 0) return std::atof(line.c_str() + 6) / 1024.0;
-    }
-    return 0;
+    return static_cast<double>(sdl::residentBytes()) / (1 << 20);
 }
 
 // Pages the process has touched for the first time (every thread): memory

@@ -399,8 +399,6 @@ void FramePlan::build(const engine::DrawList& list, engine::Size design, Texture
     const engine::Rect canvas{0, 0, design.width, design.height};
     canvas_ = canvas;
     surfacesAhead_ = 0;
-    hidden_.clear();
-    hiddenReady_ = true;
     cull_ = canvas;
     coverable_ = true;
     if (const std::optional<engine::Rect> shown = hiddenUnderFirstGroup(list, design, textures)) {

@@ -177,7 +177,8 @@ class FramePlan {
     std::size_t maxExtraTintRuns_ = kSceneTintRuns;
     std::vector<OpenGroup> groupStack_;
     std::size_t surfacesAhead_ = 0;
-    // The pictures of the hidden fade being skipped, and whether all are ready to place.
+    // The pictures of the hidden fade being skipped, and whether all are ready
+    // to place; placeHidden, called where the skip ends, empties them again.
     std::vector<const engine::Texture*> hidden_;
     bool hiddenReady_ = true;
     engine::Rect cull_;

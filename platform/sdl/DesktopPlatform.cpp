@@ -4,7 +4,6 @@
 
 #include <GLES2/gl2.h>
 #include <SDL2/SDL.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <cstdio>
@@ -17,6 +16,7 @@
 #include "engine/runner/Transition.h"
 #include "engine/scene/Node.h"
 #include "platform/sdl/GlDrivers.h"
+#include "platform/sdl/ResidentMemory.h"
 
 namespace sdl {
 
@@ -39,18 +39,6 @@ std::string noDisplayMessage(const std::string& detail) {
 std::string sceneClass(const engine::Scene* scene) {
     if (auto* t = dynamic_cast<const engine::TransitionScene*>(scene)) scene = t->incoming();
     return scene ? scene->layerClassName() : "none";
-}
-
-// The process's resident memory in MiB, or a negative number where the
-// system does not say (only Linux's /proc is read).
-double residentMiB() {
-    std::FILE* statm = std::fopen("/proc/self/statm", "r");
-    if (!statm) return -1;
-    unsigned long pages = 0, resident = 0;
-    const bool read = std::fscanf(statm, "%lu %lu", &pages, &resident) == 2;
-    std::fclose(statm);
-    if (!read) return -1;
-    return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE)) / (1 << 20);
 }
 
 // What still reaches a replay from the window: closing it, its size, the overlay key.
@@ -410,8 +398,8 @@ void DesktopPlatform::writeFrameTime(double milliseconds) {
     std::snprintf(ms, sizeof ms, "%.3f", milliseconds);
     // Taken after the frame's time, so reading it is not in the time.
     char resident[32] = "-";
-    if (const double mib = residentMiB(); mib >= 0)
-        std::snprintf(resident, sizeof resident, "%.1f", mib);
+    if (const std::uint64_t bytes = residentBytes())
+        std::snprintf(resident, sizeof resident, "%.1f", static_cast<double>(bytes) / (1 << 20));
     *frameTimes_ << framesRun_ + 1 << '\t' << sceneClass(scene) << '\t'
                  << (change ? change->typeName() : "-") << '\t'
                  << (change ? sceneClass(change->outgoing()) : "-") << '\t' << ms << '\t'

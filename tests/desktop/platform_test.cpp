@@ -14,6 +14,7 @@
 #include "engine/input/EventListener.h"
 #include "engine/scene/Sprite.h"
 #include "platform/sdl/DesktopPlatform.h"
+#include "platform/sdl/ResidentMemory.h"
 #include "platform/sdl/SdlMixerAudioLibrary.h"
 
 using namespace desktop_test;
@@ -52,14 +53,6 @@ std::optional<Image> readPng(const std::filesystem::path& path) {
     const engine::Bytes bytes((std::istreambuf_iterator<char>(in)),
                               std::istreambuf_iterator<char>());
     return engine::decodePng(bytes);
-}
-
-// The process's resident memory in bytes (0 where it cannot be read).
-std::uint64_t residentBytes() {
-    std::ifstream statm("/proc/self/statm");
-    std::uint64_t pages = 0, resident = 0;
-    if (!(statm >> pages >> resident)) return 0;
-    return resident * static_cast<std::uint64_t>(::sysconf(_SC_PAGESIZE));
 }
 
 // The game's side of start-up, as the application object does it.
@@ -347,10 +340,10 @@ TEST_F(PlatformTest, OffscreenFramesKeepResidentMemoryFlat) {
         scene->addChild(s);
     }
     frames(300);
-    const std::uint64_t before = residentBytes();
+    const std::uint64_t before = sdl::residentBytes();
     ASSERT_GT(before, 0u) << "no /proc/self/statm";
     frames(2700);
-    const std::uint64_t grown = residentBytes() - std::min(before, residentBytes());
+    const std::uint64_t grown = sdl::residentBytes() - std::min(before, sdl::residentBytes());
     EXPECT_LT(grown, 32u << 20) << "resident memory grew by " << (grown >> 10) << " kB";
 }
 
