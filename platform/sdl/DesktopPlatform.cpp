@@ -95,12 +95,12 @@ std::unique_ptr<DesktopPlatform> DesktopPlatform::create(const DesktopOptions& o
     // A run that stops before its first frame (a file it cannot write) still
     // leaves the driver's lifelong allocations traceable to it.
     keepGlDriversLoaded();
-    // The audio once the window is there (the GL driver's libraries are loaded
-    // by then, so the mixer's loading does not queue behind them in the
-    // dynamic linker): where there is no device, stopping SDL's audio again
-    // runs on a thread of its own while the renderer and the first frame are
-    // made; where there is one, the mixer's library loads on a thread of its
-    // own meanwhile, and the mixer opens once the first frame is shown.
+    // The audio engine queues what the game asks for until the first frame
+    // starts it (see drawFrame), once the GL driver's libraries are loaded, so
+    // the mixer's loading does not queue behind them in the dynamic linker:
+    // where there is no device, stopping SDL's audio again runs on a thread of
+    // its own; where there is one, the mixer's library loads on a thread of
+    // its own, and the mixer opens once the first frame is shown.
     p->audio_ = std::make_unique<SdlMixerAudio>(p->assets_.get(), p->log_);
 
     gles::GlesRenderer::Options rendering;
@@ -357,6 +357,13 @@ void DesktopPlatform::drawFrame(double dt, double advance) {
     if (host_->adOnScreen()) cancelTouch();
     if (director_) director_->mainLoop(dt);
     paintOverlays();
+    if (!audio_->started()) {
+        // SDL's audio start looks for sound servers and cards (4 ms here with
+        // none). The first frame's draws go to the driver first, so that its
+        // threads fill them meanwhile and the swap waits only for the rest.
+        glFlush();
+        audio_->start();
+    }
     if (frameTimes_) {
         glFinish();
         writeFrameTime((realSeconds() - frameClockStart_) * 1e3);

@@ -36,13 +36,18 @@ SdlMixerAudio::SdlMixerAudio(const engine::AssetSource* assets, engine::LogSink*
                              Options options)
     : assets_(assets), log_(log), options_(std::move(options)) {
     if (options_.mixerLibrary.empty()) options_.mixerLibrary = MixerLibrary::kDefaultPath;
+}
+
+void SdlMixerAudio::start() {
+    if (started_) return;
+    started_ = true;
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-        info(std::string("no audio device (") + SDL_GetError() + "): sound is off");
+        soundOff(std::string("no audio device (") + SDL_GetError() + "): sound is off");
         return;
     }
     audioStarted_ = true;
     if (!deviceOpens()) {
-        info(std::string("no audio device (") + SDL_GetError() + "): sound is off");
+        soundOff(std::string("no audio device (") + SDL_GetError() + "): sound is off");
         // Sound stays off for good, so the audio driver goes now. Stopping it
         // waits for SDL's device-watching thread (up to a tenth of a second or
         // more), which is done on a thread of its own while the game runs.
@@ -65,6 +70,13 @@ SdlMixerAudio::SdlMixerAudio(const engine::AssetSource* assets, engine::LogSink*
     });
 }
 
+void SdlMixerAudio::soundOff(const std::string& why) {
+    info(why);
+    // What was asked for before the audio started never plays.
+    pending_.clear();
+    pendingMusic_.reset();
+}
+
 bool SdlMixerAudio::deviceOpens() {
     // SDL's audio starting says nothing of a device (ALSA starts with no
     // card), and a list of devices may be empty where the default one opens:
@@ -85,6 +97,7 @@ bool SdlMixerAudio::deviceOpens() {
 }
 
 void SdlMixerAudio::finishStart() {
+    start();
     if (!starting_) return;
     starting_ = false;
     Loaded loaded = loading_.get();
@@ -190,7 +203,7 @@ engine::AudioEngine::SoundId SdlMixerAudio::playEffect(std::string_view path, bo
         // Silent, but a sound missing from the package is still worth saying.
         if (assets_ && !assets_->exists(key)) {
             warnOnce("sound not found: \"" + key + "\"");
-        } else if (starting_) {
+        } else if (queueing()) {
             pending_.push_back({id, std::move(key), loop});
         }
         return id;
@@ -257,7 +270,7 @@ void SdlMixerAudio::playBackgroundMusic(std::string_view path, bool loop) {
         pendingMusic_.reset();
         if (assets_ && !assets_->exists(key)) {
             warnOnce("music not found: \"" + key + "\"");
-        } else if (starting_) {
+        } else if (queueing()) {
             pendingMusic_.emplace(std::move(key), loop);
         }
         return;

@@ -28,10 +28,12 @@ class MixerLibrary;
 // Sound effects and music through SDL2_mixer. Effects are decoded once per
 // path and kept; each effect plays on a free mixer channel, at full volume.
 //
-// Starting takes two steps. The constructor starts SDL's audio and checks
-// that a device opens; only then is the mixer's library loaded, on a thread
-// of its own (see MixerLibrary), while the caller goes on (the desktop makes
-// its renderer and first frame meanwhile). finishStart(), on the thread that
+// Starting takes three steps. The constructor calls nothing in SDL: what is
+// asked for from then on waits. start() starts SDL's audio and checks that a
+// device opens (a few milliseconds of looking for sound servers and cards, so
+// the desktop calls it while its first frame's draws are being filled); only
+// then is the mixer's library loaded, on a thread of its own (see
+// MixerLibrary), while the caller goes on. finishStart(), on the thread that
 // made the engine, opens the mixer and plays what was asked for until then:
 // effects in the order asked (less those stopped since), and the music last
 // asked for unless stopped. With no audio device, or no mixer library,
@@ -52,8 +54,13 @@ class SdlMixerAudio final : public engine::AudioEngine {
     SdlMixerAudio(const SdlMixerAudio&) = delete;
     SdlMixerAudio& operator=(const SdlMixerAudio&) = delete;
 
-    // Waits for the mixer's library if it is still loading, opens the mixer
-    // and plays what was asked for so far. Only the first call does anything.
+    // Starts SDL's audio and opens the default device; where it opens, the
+    // mixer's library starts loading. Only the first call does anything.
+    void start();
+    bool started() const { return started_; }
+    // Starts the audio if start() has not, waits for the mixer's library if
+    // it is still loading, opens the mixer and plays what was asked for so
+    // far. Only the first call does anything.
     void finishStart();
 
     SoundId playEffect(std::string_view path, bool loop = false) override;
@@ -67,7 +74,7 @@ class SdlMixerAudio final : public engine::AudioEngine {
     // device could be opened or the mixer could not be loaded (everything is silent).
     bool deviceOpen() const { return open_; }
     // True from finishStart() on where a device opened and the mixer's
-    // library was found (its loading started in the constructor).
+    // library was found (its loading started in start()).
     bool mixerLoaded() const;
     bool isEffectPlaying(SoundId id) const;
     // Decoded effects kept.
@@ -99,12 +106,16 @@ class SdlMixerAudio final : public engine::AudioEngine {
     };
 
     bool deviceOpens();
+    // Requests wait until the mixer opens: before start(), and after it where
+    // a device opened.
+    bool queueing() const { return !started_ || starting_; }
     void openMixer();
     void play(SoundId id, const std::string& path, bool loop);
     void playMusic(const std::string& path, bool loop);
     Effect& effect(const std::string& path);
     int freeChannel();
     void info(const std::string& line) const;
+    void soundOff(const std::string& why);
     void warnOnce(const std::string& line);
     void releaseMusic();
 
@@ -112,7 +123,8 @@ class SdlMixerAudio final : public engine::AudioEngine {
     engine::LogSink* log_;
     Options options_;
     bool open_ = false;
-    bool audioStarted_ = false;
+    bool started_ = false;         // start() has run
+    bool audioStarted_ = false;    // SDL's audio subsystem counted as started by this engine
     std::thread closer_;           // stops the audio driver when no device could be opened
     SDL_AudioDeviceID probe_ = 0;  // the device that opened, held until the mixer opens its own
     std::future<Loaded> loading_;  // the mixer's library, loading where a device opened

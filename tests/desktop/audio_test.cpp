@@ -132,12 +132,18 @@ class AudioWithoutDevice : public ::testing::TestWithParam<NoDeviceCase> {};
 TEST_P(AudioWithoutDevice, FallsBackToSilenceWithOneLogLine) {
     const NoDeviceCase& c = GetParam();
     MemoryAssets assets;
+    addTones(assets);
     LinesLog log;
     {
         const ScopedEnv driver("SDL_AUDIODRIVER", c.driver);
         const ScopedEnv diskFile("SDL_DISKAUDIOFILE", c.diskFile);
         SdlMixerAudio audio(&assets, &log, SdlMixerAudio::Options{kNoSuchLibrary});
+        EXPECT_EQ(SDL_WasInit(SDL_INIT_AUDIO), 0u) << "SDL's audio starts with start(), not before";
+        const auto early = audio.playEffect("sounds/tone.wav", true);
+        EXPECT_TRUE(audio.isEffectPlaying(early)) << "waits for the mixer";
         audio.finishStart();
+        EXPECT_TRUE(audio.started());
+        EXPECT_FALSE(audio.isEffectPlaying(early)) << "asked for early, dropped with the device";
         EXPECT_FALSE(audio.deviceOpen());
         EXPECT_FALSE(audio.mixerLoaded());
         EXPECT_NE(audio.playEffect("sounds/a.wav"), audio.playEffect("sounds/a.wav"));

@@ -376,9 +376,11 @@ TEST(DesktopAudio, MusicAskedAtLaunchPlaysOnceTheFirstFrameIsShown) {
     platform->attach(director);
     launchScene("dot.png");
     director.audio().playBackgroundMusic("theme.wav", true);
+    EXPECT_FALSE(platform->audio().started()) << "SDL's audio starts in the first frame";
     EXPECT_FALSE(platform->audio().deviceOpen()) << "the mixer opens after the first frame";
     EXPECT_TRUE(director.audio().isBackgroundMusicPlaying());
     platform->frame();
+    EXPECT_TRUE(platform->audio().started());
     if (log.count("no audio device")) GTEST_SKIP() << "SDL's dummy audio driver is not available";
     ASSERT_TRUE(platform->audio().deviceOpen());
     std::string why;
