@@ -25,7 +25,8 @@ GlesRenderer::GlesRenderer(engine::LogSink* log, Options options)
     : log_(log),
       textures_(std::make_unique<TextureStore>(log, options.pageSize, options.border)),
       surfaces_(std::make_unique<GroupSurfaces>(log)),
-      pipeline_(std::make_unique<QuadPipeline>(log)),
+      pipeline_(
+          std::make_unique<QuadPipeline>(log, options.programBinaries, options.glProcAddress)),
       plan_(std::make_unique<FramePlan>()),
       aheadBytesPerFrame_(options.aheadBytesPerFrame),
       roomAheadBytes_(options.roomAheadBytes),
@@ -452,6 +453,10 @@ void GlesRenderer::releaseTexture(const engine::Texture& texture) {
     if (decodingUnder(&texture)) finishDecoding();
     std::erase_if(ahead_, [&](const Ahead& a) { return a.texture == &texture; });
     textures_->release(texture);
+}
+
+int GlesRenderer::programsFromBinaries() const {
+    return pipeline_->programsFromBinaries();
 }
 
 std::size_t GlesRenderer::atlasPageCount() const {

@@ -10,6 +10,7 @@
 #include "engine/core/Tasks.h"
 #include "engine/render/DrawList.h"
 #include "engine/render/Image.h"
+#include "platform/gles/ProgramBinaries.h"
 
 namespace engine {
 class LogSink;
@@ -21,6 +22,9 @@ class FramePlan;
 class GroupSurfaces;
 class QuadPipeline;
 class TextureStore;
+
+// Finds a GL function by name (eglGetProcAddress, SDL_GL_GetProcAddress).
+using GlProcAddress = void* (*)(const char* name);
 
 // Draws the engine's draw lists with OpenGL ES 2.0 into the current context,
 // on any platform that has one (the desktop window, the Android surface).
@@ -63,6 +67,12 @@ class GlesRenderer final : public engine::Renderer {
         // than sent by the overlay into a page the frame's draws read (a
         // send that waits for those draws).
         bool solidOverlay = false;
+        // Where linked shader programs are kept for the next start, and how
+        // the driver's extension functions are found; with both, a start
+        // after the first takes its programs from there (see QuadPipeline).
+        // The store outlives the renderer.
+        ProgramBinaryStore* programBinaries = nullptr;
+        GlProcAddress glProcAddress = nullptr;
     };
 
     explicit GlesRenderer(engine::LogSink* log = nullptr);
@@ -121,6 +131,9 @@ class GlesRenderer final : public engine::Renderer {
 
     std::size_t atlasPageCount() const;
     std::size_t ownTextureCount() const;
+    // Shader programs the renderer's GL objects took from Options::programBinaries
+    // when last made (the rest were compiled).
+    int programsFromBinaries() const;
     // GPU memory held by pictures and offscreen surfaces, in bytes.
     std::uint64_t textureBytes() const;
     // Bytes of the pictures' CPU copies the renderer holds (those not yet sent,

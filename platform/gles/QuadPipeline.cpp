@@ -1,8 +1,11 @@
 #include "platform/gles/QuadPipeline.h"
 
 #include <algorithm>
+#include <cstring>
 #include <string>
+#include <string_view>
 
+#include "engine/core/Log.h"
 #include "platform/gles/GlLog.h"
 
 namespace gles {
@@ -90,24 +93,94 @@ GLuint QuadPipeline::compile(GLenum type, const char* source) {
     return shader;
 }
 
-QuadPipeline::Program QuadPipeline::link(const char* vertexSource, const char* fragmentSource) {
-    const GLuint vs = compile(GL_VERTEX_SHADER, vertexSource);
-    const GLuint fs = compile(GL_FRAGMENT_SHADER, fragmentSource);
+QuadPipeline::BinaryCalls QuadPipeline::findBinaryCalls() const {
+    BinaryCalls calls;
+    if (!binaries_ || !procAddress_) return calls;
+    // The extension is named in the list; a list of formats that is empty
+    // means no binaries (Mesa with its shader cache off, say).
+    const auto* list = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
+    constexpr std::string_view kName = "GL_OES_get_program_binary";
+    bool named = false;
+    for (std::string_view rest = list ? list : ""; !rest.empty() && !named;) {
+        const std::size_t end = std::min(rest.find(' '), rest.size());
+        named = rest.substr(0, end) == kName;
+        rest.remove_prefix(std::min(end + 1, rest.size()));
+    }
+    GLint formats = 0;
+    if (named) glGetIntegerv(GL_NUM_PROGRAM_BINARY_FORMATS_OES, &formats);
+    if (formats <= 0) return calls;
+    calls.get = reinterpret_cast<decltype(calls.get)>(procAddress_("glGetProgramBinaryOES"));
+    calls.put = reinterpret_cast<decltype(calls.put)>(procAddress_("glProgramBinaryOES"));
+    if (!calls.get || !calls.put) return {};
+    return calls;
+}
+
+bool QuadPipeline::linkFromBinary(GLuint program, const char* name, const std::string& key) {
+    const std::optional<ProgramBinary> binary = binaries_->load(name, key);
+    if (!binary) return false;
+    binaryCalls_.put(program, binary->format, binary->bytes.data(),
+                     static_cast<GLint>(binary->bytes.size()));
+    GLint ok = GL_FALSE;
+    glGetProgramiv(program, GL_LINK_STATUS, &ok);
+    // A refused binary (another driver or build) may leave an error behind,
+    // which is not the frame's.
+    for (int i = 0; i < 4 && glGetError() != GL_NO_ERROR; ++i) {
+    }
+    return ok == GL_TRUE;
+}
+
+void QuadPipeline::keepBinary(GLuint program, const char* name, const std::string& key) {
+    GLint length = 0;
+    glGetProgramiv(program, GL_PROGRAM_BINARY_LENGTH_OES, &length);
+    ProgramBinary binary;
+    binary.bytes.resize(static_cast<std::size_t>(std::max(length, 0)));
+    GLsizei written = 0;
+    GLenum format = 0;
+    if (length > 0) binaryCalls_.get(program, length, &written, &format, binary.bytes.data());
+    binary.bytes.resize(static_cast<std::size_t>(std::max(written, 0)));
+    binary.format = format;
+    if (binaries_->save(name, key, binary) || saveFailureSaid_) return;
+    saveFailureSaid_ = true;
+    if (log_)
+        log_->system(engine::LogPriority::Info, "renderer",
+                     "shader programs cannot be kept for the next start; they are compiled at "
+                     "every start");
+}
+
+QuadPipeline::Program QuadPipeline::link(const char* name, const char* vertexSource,
+                                         const char* fragmentSource) {
     Program p;
     p.id = glCreateProgram();
-    glAttachShader(p.id, vs);
-    glAttachShader(p.id, fs);
-    glBindAttribLocation(p.id, kVertexSlot, "a_vertex");
-    glBindAttribLocation(p.id, kColorSlot, "a_color");
-    glLinkProgram(p.id);
-    glDeleteShader(vs);
-    glDeleteShader(fs);
-    GLint ok = GL_FALSE;
-    glGetProgramiv(p.id, GL_LINK_STATUS, &ok);
-    if (!ok) {
-        char info[1024] = {};
-        glGetProgramInfoLog(p.id, sizeof info, nullptr, info);
-        warn(log_, std::string("shader program does not link: ") + info);
+    const std::string key = binaryCalls_.put
+                                ? driver_ + "vertex shader:\n" + vertexSource +
+                                      "fragment shader:\n" + kFragmentPrecision + fragmentSource
+                                : std::string();
+    if (binaryCalls_.put && linkFromBinary(p.id, name, key)) {
+        ++programsFromBinaries_;
+    } else {
+        if (binaryCalls_.put) {
+            // A program the driver refused a binary for is made afresh.
+            glDeleteProgram(p.id);
+            p.id = glCreateProgram();
+        }
+        const GLuint vs = compile(GL_VERTEX_SHADER, vertexSource);
+        const GLuint fs = compile(GL_FRAGMENT_SHADER, fragmentSource);
+        glAttachShader(p.id, vs);
+        glAttachShader(p.id, fs);
+        glBindAttribLocation(p.id, kVertexSlot, "a_vertex");
+        glBindAttribLocation(p.id, kColorSlot, "a_color");
+        glLinkProgram(p.id);
+        glDeleteShader(vs);
+        glDeleteShader(fs);
+        GLint ok = GL_FALSE;
+        glGetProgramiv(p.id, GL_LINK_STATUS, &ok);
+        if (!ok) {
+            char info[1024] = {};
+            glGetProgramInfoLog(p.id, sizeof info, nullptr, info);
+            warn(log_, std::string("shader program does not link: ") + info);
+        } else if (binaryCalls_.get) {
+            keepBinary(p.id, name, key);
+        }
     }
     p.uProjection = glGetUniformLocation(p.id, "u_projection");
     p.uTexture = glGetUniformLocation(p.id, "u_texture");
@@ -116,8 +189,19 @@ QuadPipeline::Program QuadPipeline::link(const char* vertexSource, const char* f
 }
 
 void QuadPipeline::createGlObjects() {
-    perVertex_ = link(kVertexShader, kFragmentShader);
-    oneTint_ = link(kOneTintVertexShader, kOneTintFragmentShader);
+    programsFromBinaries_ = 0;
+    binaryCalls_ = findBinaryCalls();
+    if (binaryCalls_.put) {
+        // A kept program is taken only from the same driver, of the same version.
+        driver_.clear();
+        for (GLenum what : {GL_VENDOR, GL_RENDERER, GL_VERSION, GL_SHADING_LANGUAGE_VERSION}) {
+            const auto* text = reinterpret_cast<const char*>(glGetString(what));
+            driver_ += text ? text : "";
+            driver_ += '\n';
+        }
+    }
+    perVertex_ = link("quad-tints", kVertexShader, kFragmentShader);
+    oneTint_ = link("quad-one-tint", kOneTintVertexShader, kOneTintFragmentShader);
 
     // Every quad is two triangles: bl, br, tl and tl, br, tr.
     std::vector<std::uint16_t> indices(kMaxQuadsPerDraw * 6);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -28,6 +29,9 @@ struct DesktopOptions {
     bool vsync = true;                  // --no-vsync
     std::string recordFile;             // --record FILE: the input as a headless-player script
     std::string frameTimesFile;         // --frame-times FILE: one line per frame drawn
+    // Where linked shader programs are kept for the next start (no switch):
+    // unset, "programs" in userCacheFolder(); empty, nowhere.
+    std::optional<std::filesystem::path> programCache;
 };
 
 // Adds the desktop window's own switches to `app`, under one heading, filling

@@ -15,6 +15,7 @@
 
 #include "engine/runner/Transition.h"
 #include "engine/scene/Node.h"
+#include "platform/sdl/CacheFolder.h"
 #include "platform/sdl/GlDrivers.h"
 #include "platform/sdl/ResidentMemory.h"
 
@@ -105,6 +106,19 @@ std::unique_ptr<DesktopPlatform> DesktopPlatform::create(const DesktopOptions& o
 
     gles::GlesRenderer::Options rendering;
     rendering.solidOverlay = true;  // the banner strip, the simulated ad, the debug figures
+    // A start after the first takes its shader programs from the driver's
+    // binaries of them, kept in the user's cache folder: it skips the
+    // driver's shader compiler, whose first use is most of the first frame's
+    // shader making here (several milliseconds and megabytes).
+    std::optional<std::filesystem::path> programs = options.programCache;
+    if (!programs) {
+        if (auto caches = userCacheFolder()) programs = *caches / "programs";
+    }
+    if (programs && !programs->empty()) {
+        p->programBinaries_ = std::make_unique<gles::ProgramBinaryFolder>(*programs);
+        rendering.programBinaries = p->programBinaries_.get();
+        rendering.glProcAddress = SDL_GL_GetProcAddress;
+    }
     p->renderer_ = std::make_unique<gles::GlesRenderer>(p->log_, rendering);
     p->renderer_->setTaskRunner(&p->workers_);
     // The shaders are made in the first frame, after that frame has handed its

@@ -151,6 +151,7 @@ class DesktopPlatform {
     threads::WorkerPool workers_;  // decodes a screen's new pictures; outlives the renderer
     std::unique_ptr<GlWindow> window_;
     std::unique_ptr<engine::DirectoryAssets> assets_;
+    std::unique_ptr<gles::ProgramBinaryFolder> programBinaries_;  // outlives the renderer
     std::unique_ptr<gles::GlesRenderer> renderer_;
     std::unique_ptr<SdlMixerAudio> audio_;
     std::unique_ptr<DesktopHost> host_;

@@ -1,5 +1,7 @@
 #include "DesktopTestSupport.h"
 
+#include <unistd.h>
+
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
@@ -175,6 +177,39 @@ engine::Bytes toneWav(double seconds) {
         put16(b, static_cast<std::uint16_t>(s));
     }
     return b;
+}
+
+ScopedEnv::ScopedEnv(const char* name, const char* value) : name_(name) {
+    if (const char* before = std::getenv(name)) saved_ = before;
+    if (value)
+        setenv(name, value, 1);
+    else
+        unsetenv(name);
+}
+
+ScopedEnv::~ScopedEnv() {
+    if (saved_)
+        setenv(name_, saved_->c_str(), 1);
+    else
+        unsetenv(name_);
+}
+
+TempFolder::TempFolder() {
+    root = std::filesystem::temp_directory_path() /
+           ("glintwick-desktop-" + std::to_string(::getpid()) + "-" +
+            ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::filesystem::create_directories(root);
+}
+
+TempFolder::~TempFolder() {
+    std::error_code ec;
+    std::filesystem::remove_all(root, ec);
+}
+
+void TempFolder::picture(const std::string& name, const engine::Image& image) {
+    const engine::Bytes png = engine::encodePng(image);
+    std::ofstream(root / name, std::ios::binary)
+        .write(reinterpret_cast<const char*>(png.data()), static_cast<std::streamsize>(png.size()));
 }
 
 }  // namespace desktop_test

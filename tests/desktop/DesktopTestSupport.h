@@ -3,8 +3,10 @@
 #include <SDL2/SDL_events.h>
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "engine/assets/FileSystem.h"
@@ -60,6 +62,30 @@ class GlTest : public ::testing::Test {
   protected:
     void openWindow(int width, int height);
     std::unique_ptr<sdl::GlWindow> window;
+};
+
+// Sets an environment variable (null: unsets it) for the scope.
+class ScopedEnv {
+  public:
+    ScopedEnv(const char* name, const char* value);
+    ~ScopedEnv();
+    ScopedEnv(const ScopedEnv&) = delete;
+    ScopedEnv& operator=(const ScopedEnv&) = delete;
+
+  private:
+    const char* name_;
+    std::optional<std::string> saved_;
+};
+
+// A folder of its own for the running test, removed afterwards.
+struct TempFolder {
+    TempFolder();
+    ~TempFolder();
+    TempFolder(const TempFolder&) = delete;
+    TempFolder& operator=(const TempFolder&) = delete;
+    // Writes `image` as a PNG file under the folder.
+    void picture(const std::string& name, const engine::Image& image);
+    std::filesystem::path root;
 };
 
 // A 16-bit stereo PCM WAV file of a quiet sine tone.

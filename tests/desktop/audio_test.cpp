@@ -19,30 +19,6 @@ using sdl::SdlMixerAudio;
 
 namespace {
 
-// Sets an environment variable (null: unsets it) for the scope.
-class ScopedEnv {
-  public:
-    ScopedEnv(const char* name, const char* value) : name_(name) {
-        if (const char* before = std::getenv(name)) saved_ = before;
-        if (value)
-            setenv(name, value, 1);
-        else
-            unsetenv(name);
-    }
-    ~ScopedEnv() {
-        if (saved_)
-            setenv(name_, saved_->c_str(), 1);
-        else
-            unsetenv(name_);
-    }
-    ScopedEnv(const ScopedEnv&) = delete;
-    ScopedEnv& operator=(const ScopedEnv&) = delete;
-
-  private:
-    const char* name_;
-    std::optional<std::string> saved_;
-};
-
 // An effect and a music of ten seconds each (long enough to be still playing when checked).
 void addTones(MemoryAssets& assets) {
     assets.add("sounds/tone.wav", toneWav(10.0));

@@ -26,27 +26,6 @@ namespace {
 
 constexpr int kH = 320;
 
-// A folder of asset files, removed afterwards.
-struct TempFolder {
-    std::filesystem::path root;
-    TempFolder() {
-        root = std::filesystem::temp_directory_path() /
-               ("glintwick-desktop-" + std::to_string(::getpid()) + "-" +
-                ::testing::UnitTest::GetInstance()->current_test_info()->name());
-        std::filesystem::create_directories(root);
-    }
-    ~TempFolder() {
-        std::error_code ec;
-        std::filesystem::remove_all(root, ec);
-    }
-    void picture(const std::string& name, const Image& image) {
-        const engine::Bytes png = engine::encodePng(image);
-        std::ofstream(root / name, std::ios::binary)
-            .write(reinterpret_cast<const char*>(png.data()),
-                   static_cast<std::streamsize>(png.size()));
-    }
-};
-
 std::optional<Image> readPng(const std::filesystem::path& path) {
     std::ifstream in(path, std::ios::binary);
     if (!in) return std::nullopt;
