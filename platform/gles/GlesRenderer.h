@@ -23,9 +23,6 @@ class GroupSurfaces;
 class QuadPipeline;
 class TextureStore;
 
-// Finds a GL function by name (eglGetProcAddress, SDL_GL_GetProcAddress).
-using GlProcAddress = void* (*)(const char* name);
-
 // Draws the engine's draw lists with OpenGL ES 2.0 into the current context,
 // on any platform that has one (the desktop window, the Android surface).
 //

@@ -8,6 +8,9 @@
 
 namespace gles {
 
+// Finds a GL function by name (eglGetProcAddress, SDL_GL_GetProcAddress).
+using GlProcAddress = void* (*)(const char* name);
+
 // A linked shader program as the driver hands it out (OES_get_program_binary):
 // its format and bytes, which only the same driver takes back.
 struct ProgramBinary {

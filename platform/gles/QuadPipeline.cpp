@@ -1,7 +1,6 @@
 #include "platform/gles/QuadPipeline.h"
 
 #include <algorithm>
-#include <cstring>
 #include <string>
 #include <string_view>
 

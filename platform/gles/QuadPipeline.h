@@ -20,8 +20,6 @@ class LogSink;
 
 namespace gles {
 
-using GlProcAddress = void* (*)(const char* name);  // as in GlesRenderer.h
-
 // The GL side of drawing quads: the shader programs (GLSL ES 1.00), the
 // shared index buffer (two triangles per quad) and the vertex buffer that
 // takes each frame's vertices.

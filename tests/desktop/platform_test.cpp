@@ -2,6 +2,8 @@
 // screenshots, mouse and keys, the window's life, the host's overlays.
 #include <gtest/gtest.h>
 
+#include <GLES2/gl2.h>
+#include <GLES2/gl2ext.h>
 #include <SDL2/SDL.h>
 
 #include <unistd.h>
@@ -369,6 +371,44 @@ TEST(DesktopAudio, MusicAskedAtLaunchPlaysOnceTheFirstFrameIsShown) {
     platform->frame();
     EXPECT_NE(mixer->Mix_PlayingMusic(), 0);
     EXPECT_TRUE(log.lines.empty()) << log.lines.front();
+}
+
+// Where the desktop keeps its shader programs: a later start takes them from
+// the folder it is given, and with an empty one none are kept.
+TEST(DesktopPrograms, ALaterStartTakesThemFromTheFolderItIsGiven) {
+    TempFolder folder;
+    folder.picture("dot.png", solidImage(8, 8, {30, 160, 90, 255}));
+    struct Case {
+        const char* name;
+        std::filesystem::path cache;
+        int takenAtTheSecondStart;
+    };
+    const Case cases[] = {{"InAFolder", folder.root / "programs", 2}, {"Nowhere", {}, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        int taken = -1;
+        for (int start = 0; start < 2; ++start) {
+            auto parsed = sdl::parseDesktopOptions(
+                {"--offscreen", "--size", "240x160", "--assets", folder.root.string()});
+            ASSERT_TRUE(parsed.ok) << parsed.error;
+            parsed.options.programCache = c.cache;
+            LinesLog log;
+            std::string error;
+            int code = 0;
+            auto platform = sdl::DesktopPlatform::create(parsed.options, {}, &error, &code, &log);
+            if (!platform) GTEST_SKIP() << "no offscreen OpenGL ES context here: " << error;
+            GLint formats = 0;
+            glGetIntegerv(GL_NUM_PROGRAM_BINARY_FORMATS_OES, &formats);
+            if (formats <= 0) GTEST_SKIP() << "this driver gives no program binaries";
+            engine::Director director(platform->services());
+            platform->attach(director);
+            launchScene("dot.png");
+            platform->frame();
+            taken = platform->renderer().programsFromBinaries();
+        }
+        EXPECT_EQ(taken, c.takenAtTheSecondStart);
+    }
+    EXPECT_TRUE(std::filesystem::exists(folder.root / "programs" / "quad-one-tint.program"));
 }
 
 }  // namespace
