@@ -150,14 +150,14 @@ QuadPipeline::Program QuadPipeline::link(const char* name, const char* vertexSou
                                          const char* fragmentSource) {
     Program p;
     p.id = glCreateProgram();
-    const std::string key = binaryCalls_.put
-                                ? driver_ + "vertex shader:\n" + vertexSource +
-                                      "fragment shader:\n" + kFragmentPrecision + fragmentSource
-                                : std::string();
-    if (binaryCalls_.put && linkFromBinary(p.id, name, key)) {
+    const bool kept = binaryCalls_.put != nullptr;
+    const std::string key = kept ? driver_ + "vertex shader:\n" + vertexSource +
+                                       "fragment shader:\n" + kFragmentPrecision + fragmentSource
+                                 : std::string();
+    if (kept && linkFromBinary(p.id, name, key)) {
         ++programsFromBinaries_;
     } else {
-        if (binaryCalls_.put) {
+        if (kept) {
             // A program the driver refused a binary for is made afresh.
             glDeleteProgram(p.id);
             p.id = glCreateProgram();
@@ -177,7 +177,7 @@ QuadPipeline::Program QuadPipeline::link(const char* name, const char* vertexSou
             char info[1024] = {};
             glGetProgramInfoLog(p.id, sizeof info, nullptr, info);
             warn(log_, std::string("shader program does not link: ") + info);
-        } else if (binaryCalls_.get) {
+        } else if (kept) {
             keepBinary(p.id, name, key);
         }
     }

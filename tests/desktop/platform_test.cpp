@@ -2,8 +2,6 @@
 // screenshots, mouse and keys, the window's life, the host's overlays.
 #include <gtest/gtest.h>
 
-#include <GLES2/gl2.h>
-#include <GLES2/gl2ext.h>
 #include <SDL2/SDL.h>
 
 #include <unistd.h>
@@ -397,9 +395,8 @@ TEST(DesktopPrograms, ALaterStartTakesThemFromTheFolderItIsGiven) {
             int code = 0;
             auto platform = sdl::DesktopPlatform::create(parsed.options, {}, &error, &code, &log);
             if (!platform) GTEST_SKIP() << "no offscreen OpenGL ES context here: " << error;
-            GLint formats = 0;
-            glGetIntegerv(GL_NUM_PROGRAM_BINARY_FORMATS_OES, &formats);
-            if (formats <= 0) GTEST_SKIP() << "this driver gives no program binaries";
+            if (!driverGivesProgramBinaries())
+                GTEST_SKIP() << "this driver gives no program binaries";
             engine::Director director(platform->services());
             platform->attach(director);
             launchScene("dot.png");

@@ -1,7 +1,5 @@
 // Shader programs kept between runs: the folder they are kept in, where the
 // desktop puts it, and the renderer taking them back (or compiling again).
-#include <GLES2/gl2.h>
-#include <GLES2/gl2ext.h>
 #include <SDL2/SDL.h>
 #include <gtest/gtest.h>
 
@@ -161,14 +159,7 @@ class RendererProgramBinaries : public GlTest {
     void SetUp() override {
         openWindow(kW, kH);
         if (IsSkipped()) return;
-        GLint formats = 0;
-        glGetIntegerv(GL_NUM_PROGRAM_BINARY_FORMATS_OES, &formats);
-        const auto* extensions = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
-        while (glGetError() != GL_NO_ERROR) {
-        }
-        if (!extensions || !std::strstr(extensions, "GL_OES_get_program_binary") || formats <= 0) {
-            GTEST_SKIP() << "this driver gives no program binaries";
-        }
+        if (!driverGivesProgramBinaries()) GTEST_SKIP() << "this driver gives no program binaries";
     }
     // A renderer and a picture of their own (as at a new start), with the
     // programs kept in `where`.
