@@ -63,6 +63,7 @@ void GlesRenderer::prepareGlObjects() {
 }
 
 void GlesRenderer::forgetGlObjects() {
+    warmedUp_ = false;
     textures_->forgetGlObjects();
     surfaces_->forgetGlObjects();
     pipeline_->forgetGlObjects();
@@ -97,6 +98,7 @@ void GlesRenderer::draw(const engine::DrawList& list, engine::Size design, bool 
     // the shaders (the first frame) and packs pages again.
     startDecoding(list, design);
     if (!pipeline_->ready()) createGlObjects();
+    if (!warmedUp_ && clear && finishDecodingFirst_) warmUpDrawStates(design);
     textures_->repackReleased();
     if (finishDecodingFirst_) finishDecoding();
     placeAhead();
@@ -117,6 +119,39 @@ void GlesRenderer::draw(const engine::DrawList& list, engine::Size design, bool 
     framePictures_.clear();
     execute(design, clear, stats);
     decodeAhead();
+}
+
+// Drivers make a program's code for each draw state on the first draw that
+// uses it, on the thread that draws: the software rasteriser takes several
+// milliseconds for the first, with its vertex stage and triangle set-up. A
+// frame that waits for its pictures' decode would pay that after the wait, so
+// the first such frame in a context first draws one quad that covers no pixel
+// (its corners at one point) in the two states most draws take: blended and
+// sampled linearly (the pictures), then opaque and sampled nearest (large
+// backgrounds showing a texel a pixel). Blended first: the driver's code is
+// made for the blend function even with blending off, and opaque draws leave
+// it as the blended ones set it. The texture's sides are not powers of two, as
+// a page's are not, since the code differs for the two. Its code is then made
+// while the pictures decode; the frame's clear comes after it.
+void GlesRenderer::warmUpDrawStates(engine::Size design) {
+    warmedUp_ = true;
+    GLuint texture = 0;
+    glGenTextures(1, &texture);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 96, 96, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    const Vertex atOnePoint[4] = {};
+    pipeline_->begin(atOnePoint, {}, design);
+    glViewport(0, 0, fbWidth_, fbHeight_);
+    engine::RenderStats notCounted;
+    const engine::Color4B white{255, 255, 255, 255};
+    pipeline_->setBlend(engine::BlendMode::Normal, true);
+    setSampling(GL_LINEAR);
+    pipeline_->drawQuads(0, 1, notCounted, &white);
+    pipeline_->setBlend(engine::BlendMode::Normal, false);
+    setSampling(GL_NEAREST);
+    pipeline_->drawQuads(0, 1, notCounted, &white);
+    pipeline_->end();
+    glDeleteTextures(1, &texture);
 }
 
 void GlesRenderer::startDecoding(const engine::DrawList& list, engine::Size design) {

@@ -156,6 +156,7 @@ class GlesRenderer final : public engine::Renderer {
     void placeAhead();
     void makeRoomAhead();
     void decodeAhead();
+    void warmUpDrawStates(engine::Size design);
 
     engine::LogSink* log_;
     std::unique_ptr<TextureStore> textures_;
@@ -168,6 +169,7 @@ class GlesRenderer final : public engine::Renderer {
     int fbHeight_ = 640;
     int screenFramebuffer_ = 0;
     bool loggedGlError_ = false;
+    bool warmedUp_ = false;  // the draw states were drawn once in this context
     std::function<bool()> covered_;
     engine::TaskRunner* tasks_ = nullptr;
     std::vector<const engine::Texture*> newPictures_;

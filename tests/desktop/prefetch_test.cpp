@@ -1,6 +1,6 @@
-// The GLES renderer getting prefetched pictures ready before their first draw:
-// decoded on the workers after a frame, placed and sent within a per-frame
-// budget, in the order they were made.
+// The GLES renderer getting pictures ready on the workers: prefetched ones
+// decoded after a frame, placed and sent within a per-frame budget, in the
+// order they were made; a frame's own decoded while it waits.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 #include <thread>
+#include <tuple>
 #include <vector>
 
 #include "DesktopTestSupport.h"
@@ -309,6 +310,61 @@ TEST_F(PrefetchTest, PrefetchedPicturesDrawTheSamePixels) {
     EXPECT_EQ(diff.pixelsOver, 0u) << "largest difference " << diff.maxDifference << " "
                                    << writeOutput("prefetch_plain.png", plain) << " "
                                    << writeOutput("prefetch_ahead.png", ahead);
+    EXPECT_TRUE(log.lines.empty());
+}
+
+// The first frame that waits for its own pictures' decode draws in the states
+// most draws take once before the wait, so that the driver makes their code
+// meanwhile: a quad that covers no pixel. The frame shows and counts the same
+// as one drawn with no threads, where each picture is decoded as it is placed
+// and nothing is drawn ahead; so does the next frame, whose draw states the
+// quad left behind.
+TEST_F(PrefetchTest, FrameWaitingForItsPicturesShowsAndCountsTheSame) {
+    if (IsSkipped()) return;
+    struct Frames {
+        Image first, second;
+        engine::RenderStats firstStats, secondStats;
+    };
+    auto drawWith = [this](engine::TaskRunner* tasks) {
+        // Opaque pictures have odd seeds. The background, a texel a pixel over
+        // more than a quarter of the canvas, is drawn opaque and sampled
+        // nearest; the others blended, one of them added, one magnified.
+        std::vector<Ref<Texture>> pictures{encoded("background", 200, 100, 1),
+                                           encoded("veil", 60, 40, 2), encoded("glow", 30, 30, 4),
+                                           encoded("small", 12, 10, 3)};
+        DrawList list;
+        list.addQuad(quad(pictures[0].get(), 20, 10, 200, 100));
+        list.addQuad(quad(pictures[1].get(), 30, 30, 60, 40, {200, 255, 180, 200}));
+        list.addQuad(quad(pictures[2].get(), 80, 50, 30, 30, {255, 255, 255, 255},
+                          engine::BlendMode::Additive));
+        list.addQuad(quad(pictures[3].get(), 150, 20, 48, 40));
+        auto renderer = makeRenderer(0, tasks);
+        Frames f;
+        renderer->render(list, kDesign);
+        f.first = renderer->readPixels();
+        f.firstStats = renderer->lastFrameStats();
+        list.addQuad(quad(pictures[1].get(), 120, 60, 60, 40));
+        renderer->render(list, kDesign);
+        f.second = renderer->readPixels();
+        f.secondStats = renderer->lastFrameStats();
+        for (const auto& p : pictures) renderer->releaseTexture(*p);
+        return f;
+    };
+    const Frames plain = drawWith(nullptr);
+    const Frames threaded = drawWith(&pool);
+    EXPECT_NE(pixelAt(plain.first, 100, kH - 1 - 20), (Color4B{0, 0, 0, 255}));
+    EXPECT_GT(plain.firstStats.drawCalls, 1u);
+    EXPECT_EQ(threaded.firstStats.drawCalls, plain.firstStats.drawCalls);
+    EXPECT_EQ(threaded.firstStats.quads, plain.firstStats.quads);
+    EXPECT_EQ(threaded.secondStats.drawCalls, plain.secondStats.drawCalls);
+    for (const auto& [name, a, b] : {std::tuple{"first", &plain.first, &threaded.first},
+                                     std::tuple{"second", &plain.second, &threaded.second}}) {
+        const ImageDiff diff = compareImages(*a, *b, 0);
+        EXPECT_EQ(diff.pixelsOver, 0u)
+            << name << " frame, largest difference " << diff.maxDifference << " "
+            << writeOutput(std::string("waiting_plain_") + name + ".png", *a) << " "
+            << writeOutput(std::string("waiting_threaded_") + name + ".png", *b);
+    }
     EXPECT_TRUE(log.lines.empty());
 }
 
