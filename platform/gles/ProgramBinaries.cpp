@@ -2,10 +2,15 @@
 
 #include <unistd.h>
 
+#include <GLES2/gl2.h>
+#include <GLES2/gl2ext.h>
+
+#include <algorithm>
 #include <cstring>
 #include <fstream>
-#include <iterator>
 #include <string>
+
+#include "engine/assets/FileSystem.h"
 
 namespace gles {
 
@@ -27,14 +32,34 @@ void putNumber(std::string& out, std::uint32_t v) {
 }
 
 // Reads the next number, or fails past the end.
-bool takeNumber(const std::vector<char>& in, std::size_t& at, std::uint32_t& v) {
+bool takeNumber(const engine::Bytes& in, std::size_t& at, std::uint32_t& v) {
     if (in.size() - at < sizeof v) return false;
     std::memcpy(&v, in.data() + at, sizeof v);
     at += sizeof v;
     return true;
 }
 
+// The text of bytes read from a file.
+std::string_view textOf(const engine::Bytes& in, std::size_t at, std::size_t count) {
+    return {reinterpret_cast<const char*>(in.data()) + at, count};
+}
+
 }  // namespace
+
+bool driverGivesProgramBinaries() {
+    const auto* list = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
+    constexpr std::string_view kName = "GL_OES_get_program_binary";
+    bool named = false;
+    for (std::string_view rest = list ? list : ""; !rest.empty() && !named;) {
+        const std::size_t end = std::min(rest.find(' '), rest.size());
+        named = rest.substr(0, end) == kName;
+        rest.remove_prefix(std::min(end + 1, rest.size()));
+    }
+    if (!named) return false;
+    GLint formats = 0;
+    glGetIntegerv(GL_NUM_PROGRAM_BINARY_FORMATS_OES, &formats);
+    return formats > 0;
+}
 
 ProgramBinaryFolder::ProgramBinaryFolder(std::filesystem::path folder)
     : folder_(std::move(folder)) {}
@@ -45,17 +70,16 @@ std::filesystem::path ProgramBinaryFolder::fileFor(std::string_view name) const 
 
 std::optional<ProgramBinary> ProgramBinaryFolder::load(std::string_view name,
                                                        std::string_view key) {
-    std::ifstream file(fileFor(name), std::ios::binary);
-    if (!file) return std::nullopt;
-    const std::vector<char> in((std::istreambuf_iterator<char>(file)),
-                               std::istreambuf_iterator<char>());
-    if (in.size() < kMagic.size() || std::string_view(in.data(), kMagic.size()) != kMagic)
-        return std::nullopt;
+    const std::optional<engine::Bytes> read =
+        engine::DirectoryAssets(folder_.string()).read(fileFor(name).filename().string());
+    if (!read) return std::nullopt;
+    const engine::Bytes& in = *read;
+    if (in.size() < kMagic.size() || textOf(in, 0, kMagic.size()) != kMagic) return std::nullopt;
     std::size_t at = kMagic.size();
     std::uint32_t keyBytes = 0;
     if (!takeNumber(in, at, keyBytes) || keyBytes > kMaxKeyBytes || in.size() - at < keyBytes)
         return std::nullopt;
-    if (std::string_view(in.data() + at, keyBytes) != key) return std::nullopt;
+    if (textOf(in, at, keyBytes) != key) return std::nullopt;
     at += keyBytes;
     ProgramBinary binary;
     std::uint32_t length = 0;

@@ -11,6 +11,11 @@ namespace gles {
 // Finds a GL function by name (eglGetProcAddress, SDL_GL_GetProcAddress).
 using GlProcAddress = void* (*)(const char* name);
 
+// Whether the current context's driver hands out program binaries: it names
+// OES_get_program_binary and offers at least one format (Mesa offers none
+// with its shader cache off).
+bool driverGivesProgramBinaries();
+
 // A linked shader program as the driver hands it out (OES_get_program_binary):
 // its format and bytes, which only the same driver takes back.
 struct ProgramBinary {

@@ -94,20 +94,7 @@ GLuint QuadPipeline::compile(GLenum type, const char* source) {
 
 QuadPipeline::BinaryCalls QuadPipeline::findBinaryCalls() const {
     BinaryCalls calls;
-    if (!binaries_ || !procAddress_) return calls;
-    // The extension is named in the list; a list of formats that is empty
-    // means no binaries (Mesa with its shader cache off, say).
-    const auto* list = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
-    constexpr std::string_view kName = "GL_OES_get_program_binary";
-    bool named = false;
-    for (std::string_view rest = list ? list : ""; !rest.empty() && !named;) {
-        const std::size_t end = std::min(rest.find(' '), rest.size());
-        named = rest.substr(0, end) == kName;
-        rest.remove_prefix(std::min(end + 1, rest.size()));
-    }
-    GLint formats = 0;
-    if (named) glGetIntegerv(GL_NUM_PROGRAM_BINARY_FORMATS_OES, &formats);
-    if (formats <= 0) return calls;
+    if (!binaries_ || !procAddress_ || !driverGivesProgramBinaries()) return calls;
     calls.get = reinterpret_cast<decltype(calls.get)>(procAddress_("glGetProgramBinaryOES"));
     calls.put = reinterpret_cast<decltype(calls.put)>(procAddress_("glProgramBinaryOES"));
     if (!calls.get || !calls.put) return {};

@@ -2,12 +2,8 @@
 
 #include <unistd.h>
 
-#include <GLES2/gl2.h>
-#include <GLES2/gl2ext.h>
-
 #include <cmath>
 #include <cstdlib>
-#include <cstring>
 #include <fstream>
 
 #include "platform/sdl/GlDrivers.h"
@@ -181,14 +177,6 @@ engine::Bytes toneWav(double seconds) {
         put16(b, static_cast<std::uint16_t>(s));
     }
     return b;
-}
-
-bool driverGivesProgramBinaries() {
-    const auto* extensions = reinterpret_cast<const char*>(glGetString(GL_EXTENSIONS));
-    if (!extensions || !std::strstr(extensions, "GL_OES_get_program_binary")) return false;
-    GLint formats = 0;
-    glGetIntegerv(GL_NUM_PROGRAM_BINARY_FORMATS_OES, &formats);
-    return formats > 0;
 }
 
 ScopedEnv::ScopedEnv(const char* name, const char* value) : name_(name) {

@@ -64,11 +64,6 @@ class GlTest : public ::testing::Test {
     std::unique_ptr<sdl::GlWindow> window;
 };
 
-// Whether the current context's driver hands out program binaries
-// (OES_get_program_binary with at least one format); Mesa does not with its
-// shader cache off.
-bool driverGivesProgramBinaries();
-
 // Sets an environment variable (null: unsets it) for the scope.
 class ScopedEnv {
   public:

@@ -395,7 +395,7 @@ TEST(DesktopPrograms, ALaterStartTakesThemFromTheFolderItIsGiven) {
             int code = 0;
             auto platform = sdl::DesktopPlatform::create(parsed.options, {}, &error, &code, &log);
             if (!platform) GTEST_SKIP() << "no offscreen OpenGL ES context here: " << error;
-            if (!driverGivesProgramBinaries())
+            if (!gles::driverGivesProgramBinaries())
                 GTEST_SKIP() << "this driver gives no program binaries";
             engine::Director director(platform->services());
             platform->attach(director);

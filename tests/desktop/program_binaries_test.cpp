@@ -159,7 +159,8 @@ class RendererProgramBinaries : public GlTest {
     void SetUp() override {
         openWindow(kW, kH);
         if (IsSkipped()) return;
-        if (!driverGivesProgramBinaries()) GTEST_SKIP() << "this driver gives no program binaries";
+        if (!gles::driverGivesProgramBinaries())
+            GTEST_SKIP() << "this driver gives no program binaries";
     }
     // A renderer and a picture of their own (as at a new start), with the
     // programs kept in `where`.
