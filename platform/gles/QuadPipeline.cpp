@@ -101,9 +101,10 @@ QuadPipeline::BinaryCalls QuadPipeline::findBinaryCalls() const {
     return calls;
 }
 
-bool QuadPipeline::linkFromBinary(GLuint program, const char* name, const std::string& key) {
+GLuint QuadPipeline::programFromBinary(const char* name, const std::string& key) {
     const std::optional<ProgramBinary> binary = binaries_->load(name, key);
-    if (!binary) return false;
+    if (!binary) return 0;
+    const GLuint program = glCreateProgram();
     binaryCalls_.put(program, binary->format, binary->bytes.data(),
                      static_cast<GLint>(binary->bytes.size()));
     GLint ok = GL_FALSE;
@@ -112,7 +113,9 @@ bool QuadPipeline::linkFromBinary(GLuint program, const char* name, const std::s
     // which is not the frame's.
     for (int i = 0; i < 4 && glGetError() != GL_NO_ERROR; ++i) {
     }
-    return ok == GL_TRUE;
+    if (ok == GL_TRUE) return program;
+    glDeleteProgram(program);
+    return 0;
 }
 
 void QuadPipeline::keepBinary(GLuint program, const char* name, const std::string& key) {
@@ -136,19 +139,16 @@ void QuadPipeline::keepBinary(GLuint program, const char* name, const std::strin
 QuadPipeline::Program QuadPipeline::link(const char* name, const char* vertexSource,
                                          const char* fragmentSource) {
     Program p;
-    p.id = glCreateProgram();
     const bool kept = binaryCalls_.put != nullptr;
     const std::string key = kept ? driver_ + "vertex shader:\n" + vertexSource +
                                        "fragment shader:\n" + kFragmentPrecision + fragmentSource
                                  : std::string();
-    if (kept && linkFromBinary(p.id, name, key)) {
+    p.id = kept ? programFromBinary(name, key) : 0;
+    if (p.id) {
         ++programsFromBinaries_;
     } else {
-        if (kept) {
-            // A program the driver refused a binary for is made afresh.
-            glDeleteProgram(p.id);
-            p.id = glCreateProgram();
-        }
+        // None kept, or the driver refused the one kept: compiled afresh.
+        p.id = glCreateProgram();
         const GLuint vs = compile(GL_VERTEX_SHADER, vertexSource);
         const GLuint fs = compile(GL_FRAGMENT_SHADER, fragmentSource);
         glAttachShader(p.id, vs);

@@ -73,7 +73,8 @@ class QuadPipeline {
     };
     GLuint compile(GLenum type, const char* source);
     Program link(const char* name, const char* vertexSource, const char* fragmentSource);
-    bool linkFromBinary(GLuint program, const char* name, const std::string& key);
+    // The program made from the binary kept for it, or 0 (none kept, or refused).
+    GLuint programFromBinary(const char* name, const std::string& key);
     void keepBinary(GLuint program, const char* name, const std::string& key);
     BinaryCalls findBinaryCalls() const;
     void use(Program& p);
