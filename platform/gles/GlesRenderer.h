@@ -39,8 +39,10 @@ class TextureStore;
 class GlesRenderer final : public engine::Renderer {
   public:
     struct Options {
-        int pageSize = 2048;  // atlas page side in pixels (capped by the GL limit)
-        int border = 2;       // repeated edge pixels around each picture
+        // The largest atlas page side in pixels, capped by the GL limit; a power
+        // of two is taken a step smaller (see TextureStore::pageSide).
+        int pageSize = 2048;
+        int border = 2;  // repeated edge pixels around each picture
         // Opaque backgrounds without blending, wipes through a scissor box and
         // the like (see FramePlan); off only to compare with the plain path.
         bool shortcuts = true;

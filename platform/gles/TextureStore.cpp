@@ -45,16 +45,47 @@ void setSampling(GLint filter) {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
 }
 
+namespace {
+
+bool powerOfTwo(int v) {
+    return v > 0 && (v & (v - 1)) == 0;
+}
+
+}  // namespace
+
+// A driver may make a texture's sampling code for whether each of its sides
+// is a power of two (the software rasteriser does), at the first draw that
+// samples such a texture. A page's sides follow what it holds, so pages that
+// reach 1024 or 2048 on one screen and not on another made the driver compile
+// sampling code again in play: 12-25 ms a draw state where its shader cache
+// lacks it, and the pages' sizes, which depend on when prefetched pictures
+// were placed, differ from run to run, so even a filled cache missed some.
+// A page's side is therefore never a power of two where a step more fits,
+// and the largest page is one step short of a power of two: every page then
+// samples with the code the first frame makes (GlesRenderer::warmUpDrawStates).
+int TextureStore::pageSide(int extent) const {
+    int side = (extent + kPageStep - 1) / kPageStep * kPageStep;
+    while (powerOfTwo(side) && side + kPageStep <= pageSize_) side += kPageStep;
+    return std::min(side, pageSize_);
+}
+
+// The largest page for `size`: a step less where `size` is a power of two
+// and the side a step less is not one.
+int TextureStore::usablePageSize(int size) {
+    const int less = size - kPageStep;
+    return powerOfTwo(size) && !powerOfTwo(less) && less > 0 ? less : size;
+}
+
 TextureStore::TextureStore(engine::LogSink* log, int pageSize, int border)
     : log_(log),
       id_(gNextStoreId++),
       border_(border),
       requestedPageSize_(pageSize),
-      pageSize_(pageSize) {}
+      pageSize_(usablePageSize(pageSize)) {}
 
 void TextureStore::setMaxTextureSize(int maxTextureSize) {
     maxTextureSize_ = maxTextureSize > 0 ? maxTextureSize : 2048;
-    pageSize_ = std::min(requestedPageSize_, maxTextureSize_);
+    pageSize_ = usablePageSize(std::min(requestedPageSize_, maxTextureSize_));
 }
 
 bool TextureStore::madeAnewAtUpload(const GpuTexture& t) {

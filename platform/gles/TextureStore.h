@@ -213,10 +213,11 @@ class TextureStore {
     // ... when the picture is at least this large (a screen's background).
     static constexpr std::uint64_t kOwnPageMinBytes = 1u << 20;
     // A page's side for pictures reaching `extent` pixels: in steps of
-    // kPageStep, at most the page size.
-    int pageSide(int extent) const {
-        return std::min((extent + kPageStep - 1) / kPageStep * kPageStep, pageSize_);
-    }
+    // kPageStep, at most the page size, and not a power of two (see the
+    // .cpp file) where the page size leaves room for that.
+    int pageSide(int extent) const;
+    // The largest page for a page size of `size`.
+    static int usablePageSize(int size);
     struct Sides {
         int width = 0, height = 0;
     };

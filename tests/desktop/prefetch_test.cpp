@@ -184,9 +184,10 @@ INSTANTIATE_TEST_SUITE_P(
 // prefetched pictures it shows later, within a budget, so they are placed
 // ahead and their first draw makes no page anew; past the budget, or with
 // none, a picture waits, prepared, for its first draw, where the page grows. The first
-// picture, 100 x 100 with its border of 2, takes a page of 128 x 128; each
-// later one (60 x 100, 64 x 104 with its border) goes to the right of the one
-// before: 192 x 128 holds the first of them, 256 x 128 both.
+// picture, 100 x 100 with its border of 2, takes a page of 160 x 160 (a page's
+// side is a step more than a power of two); each later one (60 x 100, 64 x 104
+// with its border) goes to the right of the one before: 192 x 160 holds the
+// first of them, 288 x 160 both.
 struct RoomCase {
     const char* name;
     std::uint64_t roomAheadBytes;
@@ -194,7 +195,7 @@ struct RoomCase {
     std::size_t waiting;         // pictures given no room, waiting prepared for their first draw
     std::uint64_t waitingBytes;  // their prepared copies, borders included
     int firstLaterWidth = 60;
-    std::uint64_t pageAfterFirstDraw = 256 * 128 * 4;
+    std::uint64_t pageAfterFirstDraw = 288 * 160 * 4;
     int firstLaterHeight = 100;
 };
 
@@ -247,22 +248,22 @@ TEST_P(RoomAhead, ForPicturesShownLater) {
 
 INSTANTIATE_TEST_SUITE_P(
     Prefetch, RoomAhead,
-    ::testing::Values(RoomCase{"ForBoth", 1u << 20, 256 * 128 * 4, 0, 0},
-                      RoomCase{"ForTheFirstOnly", 40 * 1024, 192 * 128 * 4, 1, 64 * 104 * 4},
-                      RoomCase{"None", 0, 128 * 128 * 4, 2, 2 * 64 * 104 * 4},
+    ::testing::Values(RoomCase{"ForBoth", 1u << 20, 288 * 160 * 4, 0, 0},
+                      RoomCase{"ForTheFirstOnly", 40 * 1024, 192 * 160 * 4, 1, 64 * 104 * 4},
+                      RoomCase{"None", 0, 160 * 160 * 4, 2, 2 * 64 * 104 * 4},
                       // The first of them (204 wide with its border) would
-                      // need 384 x 128: it is passed over, and the second
+                      // need 384 x 160: it is passed over, and the second
                       // still gets its room.
-                      RoomCase{"PastOneTooLarge", 40 * 1024, 192 * 128 * 4, 1, 204 * 104 * 4, 200,
-                               384 * 128 * 4},
+                      RoomCase{"PastOneTooLarge", 40 * 1024, 192 * 160 * 4, 1, 204 * 104 * 4, 200,
+                               384 * 160 * 4},
                       // The first of them, 8 x 300 (12 x 304 with its border),
-                      // would make the page 128 x 320, a third full where it
-                      // was two thirds: it waits, and the second gets its
+                      // would make the page 160 x 320, 28 % full where it
+                      // was made 42 % full: it waits, and the second gets its
                       // room. Its first draw packs the page made anew
                       // tallest first: the 304 rows, then the first picture
-                      // beside them and the second under it, 128 x 320.
-                      RoomCase{"PastOneThatEmptiesThePage", 1u << 20, 192 * 128 * 4, 1,
-                               12 * 304 * 4, 8, 128 * 320 * 4, 300}),
+                      // beside them and the second under it, 160 x 320.
+                      RoomCase{"PastOneThatEmptiesThePage", 1u << 20, 192 * 160 * 4, 1,
+                               12 * 304 * 4, 8, 160 * 320 * 4, 300}),
     [](const ::testing::TestParamInfo<RoomCase>& p) { return std::string(p.param.name); });
 
 // A frame that draws prefetched pictures, some placed ahead, some decoded and

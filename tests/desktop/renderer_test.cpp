@@ -206,12 +206,49 @@ TEST_F(RendererTest, BigPicturesGetTexturesOfTheirOwnAndSmallOnesShareAPage) {
     EXPECT_EQ(renderer->atlasPageCount(), 1u);
     EXPECT_EQ(renderer->ownTextureCount(), 1u);
     // The page covers only the box round its pictures, its sides in steps of
-    // 32: two 16 x 16 pictures, each with a border of 2, side by side (40 x 20).
-    EXPECT_EQ(renderer->textureBytes(), 64ull * 32 * 4 + 2100ull * 4 * 4);
+    // 32 and none a power of two: two 16 x 16 pictures, each with a border of
+    // 2, side by side (40 x 20), on a page of 96 x 96.
+    EXPECT_EQ(renderer->textureBytes(), 96ull * 96 * 4 + 2100ull * 4 * 4);
     EXPECT_TRUE(near(at(img, 50, 2), {255, 0, 0, 255}));
     EXPECT_TRUE(near(at(img, 8, 18), {0, 255, 0, 255}));
     EXPECT_TRUE(near(at(img, 28, 18), {0, 0, 255, 255}));
 }
+
+// A page's sides are never powers of two (drivers make sampling code of its
+// own for a texture whose side is one, at its first draw, which a page that
+// reaches one mid-play would pay then), and the largest page is one step of
+// 32 short of the 2048 asked for. Each picture with its border of 2.
+struct PageSideCase {
+    const char* name;
+    int width, height;  // the one picture drawn
+    int pageW, pageH;   // the page it goes on; 0 x 0: a texture of its own
+};
+
+class PageSideTest : public RendererTest, public ::testing::WithParamInterface<PageSideCase> {};
+
+TEST_P(PageSideTest, NoSideIsAPowerOfTwo) {
+    const PageSideCase& c = GetParam();
+    auto p = picture(c.name, solidImage(c.width, c.height, {0, 255, 0, 255}));
+    DrawList list;
+    list.addQuad(quad(p.get(), 0, 0, 16, 16));
+    EXPECT_TRUE(near(at(draw(list), 8, 8), {0, 255, 0, 255}));
+    const bool ownTexture = c.pageW == 0;
+    EXPECT_EQ(renderer->atlasPageCount(), ownTexture ? 0u : 1u);
+    EXPECT_EQ(renderer->ownTextureCount(), ownTexture ? 1u : 0u);
+    const std::uint64_t bytes =
+        ownTexture ? std::uint64_t{4} * c.width * c.height : std::uint64_t{4} * c.pageW * c.pageH;
+    EXPECT_EQ(renderer->textureBytes(), bytes);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Renderer, PageSideTest,
+    ::testing::Values(PageSideCase{"StepsOf32", 90, 150, 96, 160},               // 94 x 154
+                      PageSideCase{"NotThirtyTwoNorSixtyFour", 20, 60, 96, 96},  // 24 x 64
+                      PageSideCase{"Not1024", 1020, 200, 1056, 224},
+                      PageSideCase{"Not1024Tall", 100, 1020, 160, 1056},     // 104 x 1024
+                      PageSideCase{"TheLargestPage", 2010, 252, 2016, 288},  // 2014 x 256
+                      PageSideCase{"WiderThanTheLargestPage", 2020, 40, 0, 0}),
+    [](const auto& p) { return std::string(p.param.name); });
 
 // A page grows as pictures are added, and a page made anew is packed again:
 // pictures placed before still show, whether they were drawn in an earlier
@@ -247,8 +284,8 @@ TEST_F(RendererTest, PicturesStillShowWhenTheirPageGrows) {
     // stack in one column 20 wide (20 + 604 + 20 + 1504 rows: 32 x 2176 in
     // steps of 32); packed again tallest first, the 12-wide columns of 1504
     // and 604 rows stand side by side and the two 20 x 20 squares go under
-    // the shorter one: 32 x 1504.
-    EXPECT_EQ(renderer->textureBytes(), 32ull * 1504 * 4);
+    // the shorter one: 32 x 1504, whose 32 is a power of two: 96 x 1504.
+    EXPECT_EQ(renderer->textureBytes(), 96ull * 1504 * 4);
 }
 
 // Released pictures give their memory back: a page goes when the last picture
@@ -268,8 +305,8 @@ TEST_F(RendererTest, ReleasedPicturesGiveTheirTexturesBack) {
     ASSERT_EQ(renderer->atlasPageCount(), 1u);
     ASSERT_EQ(renderer->ownTextureCount(), 1u);
     // One column 20 wide: 900 + 16 + 16 rows, each with its border of 2 (944
-    // rows), in steps of 32.
-    EXPECT_EQ(renderer->textureBytes(), 32ull * 960 * 4 + 2100ull * 4 * 4);
+    // rows), in steps of 32, none a power of two (96 x 960).
+    EXPECT_EQ(renderer->textureBytes(), 96ull * 960 * 4 + 2100ull * 4 * 4);
 
     renderer->releaseTexture(*big);
     renderer->releaseTexture(*tall);
@@ -278,7 +315,7 @@ TEST_F(RendererTest, ReleasedPicturesGiveTheirTexturesBack) {
     rest.addQuad(quad(right.get(), 60, 0, 16, 16));
     const Image img = draw(rest);
     EXPECT_EQ(renderer->ownTextureCount(), 0u);
-    EXPECT_EQ(renderer->textureBytes(), 64ull * 32 * 4) << "packed again, the two side by side";
+    EXPECT_EQ(renderer->textureBytes(), 96ull * 96 * 4) << "packed again, the two side by side";
     EXPECT_TRUE(near(at(img, 48, 8), {0, 255, 0, 255}));
     EXPECT_TRUE(near(at(img, 68, 8), {0, 0, 255, 255}));
 
@@ -301,10 +338,11 @@ TEST_F(RendererTest, ReleasedPicturesGiveTheirTexturesBack) {
 // the pictures moved on the GPU.
 struct MergeCase {
     const char* name;
-    int secondHeight;     // the second large picture is 1000 wide
-    bool releaseFirst;    // the first large picture goes (else the small one)
-    std::size_t pages;    // after the release
-    std::uint64_t bytes;  // of the pages after the release
+    int secondHeight;          // the second large picture is 1000 wide
+    std::uint64_t secondPage;  // bytes of the page it starts
+    bool releaseFirst;         // the first large picture goes (else the small one)
+    std::size_t pages;         // after the release
+    std::uint64_t bytes;       // of the pages after the release
 };
 
 class PageMergeTest : public RendererTest, public ::testing::WithParamInterface<MergeCase> {};
@@ -322,8 +360,8 @@ TEST_P(PageMergeTest, AfterARelease) {
     one.addQuad(quad(small.get(), 128, 0, 16, 16));
     draw(one);
     // With their borders of 2: 1004 x 1104 and, beside it, 14 x 14: a page of
-    // 1024 x 1120.
-    ASSERT_EQ(renderer->textureBytes(), 1024ull * 1120 * 4);
+    // 1056 x 1120 (a page's side is never a power of two such as 1024).
+    ASSERT_EQ(renderer->textureBytes(), 1056ull * 1120 * 4);
 
     DrawList two = one;
     two.addQuad(quad(second.get(), 64, 0, 64, 64));
@@ -334,8 +372,7 @@ TEST_P(PageMergeTest, AfterARelease) {
     // first page's last columns, but goes with the second: the frame draws
     // the first page's pictures, then the second's.
     ASSERT_EQ(renderer->atlasPageCount(), 2u);
-    const std::uint64_t secondPage = 1024ull * (c.secondHeight == 1000 ? 1024 : 1120) * 4;
-    EXPECT_EQ(renderer->textureBytes(), 1024ull * 1120 * 4 + secondPage);
+    EXPECT_EQ(renderer->textureBytes(), 1056ull * 1120 * 4 + c.secondPage);
     EXPECT_EQ(renderer->lastFrameStats().drawCalls, 2u);
     EXPECT_TRUE(near(at(before, 32, 32), red));
     EXPECT_TRUE(near(at(before, 96, 32), green));
@@ -362,21 +399,23 @@ TEST_P(PageMergeTest, AfterARelease) {
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Pages, PageMergeTest,
-    ::testing::Values(
-        // The small one goes into the second page's free columns beside the
-        // companion: that page is not made anew.
-        MergeCase{"SmallIntoTheRoomOfTheOther", 1000, true, 1, 1024ull * 1024 * 4},
-        // Side by side on one page (2008 x 1104): 2016 x 1120, less than the two
-        // pages' 2 x 1024 x 1120; the page is made anew, each picture copied
-        // from the page it was on.
-        MergeCase{"BothLaidOutAgainTogether", 1100, false, 1, 2016ull * 1120 * 4},
-        // Side by side they would take 2016 x 1120, more than 1024 x 1120 and
-        // 1024 x 1024: they stay apart.
-        MergeCase{"ApartWhereOnePageWouldTakeMore", 1000, false, 2,
-                  1024ull * 1120 * 4 + 1024ull * 1024 * 4}),
-    [](const auto& p) { return std::string(p.param.name); });
+INSTANTIATE_TEST_SUITE_P(Pages, PageMergeTest,
+                         ::testing::Values(
+                             // The small one goes into the second page's free columns beside the
+                             // companion: that page is not made anew.
+                             MergeCase{"SmallIntoTheRoomOfTheOther", 1000, 1056ull * 1056 * 4, true,
+                                       1, 1056ull * 1056 * 4},
+                             // Side by side on one page (2008 x 1104): 2016 x 1120, less than the
+                             // two pages' 2 x 1056 x 1120; the page is made anew, each picture
+                             // copied from the page it was on.
+                             MergeCase{"BothLaidOutAgainTogether", 1100, 1056ull * 1120 * 4, false,
+                                       1, 2016ull * 1120 * 4},
+                             // Side by side they would take 2016 x 1120, more than 1056 x 1120 and
+                             // 1056 x 960 (one above the other, 2058 rows, they fit no page): they
+                             // stay apart.
+                             MergeCase{"ApartWhereOnePageWouldTakeMore", 950, 1056ull * 960 * 4,
+                                       false, 2, 1056ull * 1120 * 4 + 1056ull * 960 * 4}),
+                         [](const auto& p) { return std::string(p.param.name); });
 
 // A small picture drawn later (a tool a room shows mid-way) grows the page
 // its screen is on, however large: only a large one starts a page of its own.
@@ -391,9 +430,10 @@ TEST_F(RendererTest, SmallPicturesDrawnLaterGrowTheirScreensPage) {
     two.addQuad(quad(tool.get(), 128, 0, 16, 16));
     const Image img = draw(two);
     // 104 x 104 with its border, under the first (1004 x 1104): 1024 x 1216,
-    // more than 4 MiB beyond the tool's own 128 x 128.
+    // whose 1024 is a power of two: 1056 x 1216, more than 4 MiB beyond the
+    // tool's own 160 x 160.
     EXPECT_EQ(renderer->atlasPageCount(), 1u);
-    EXPECT_EQ(renderer->textureBytes(), 1024ull * 1216 * 4);
+    EXPECT_EQ(renderer->textureBytes(), 1056ull * 1216 * 4);
     EXPECT_TRUE(near(at(img, 32, 32), red));
     EXPECT_TRUE(near(at(img, 136, 8), blue));
 }
@@ -425,8 +465,9 @@ TEST_F(RendererTest, PicturesPlacedAheadFollowTheirScreensNewPage) {
     EXPECT_TRUE(near(at(img, 96, 32), green));
     EXPECT_TRUE(near(at(img, 136, 8), yellow));
     // The first page keeps its size until pictures are released; the new one
-    // holds the two (1004 x 1004 and, beside it, 14 x 14).
-    EXPECT_EQ(renderer->textureBytes(), 1024ull * 1120 * 4 + 1024ull * 1024 * 4);
+    // holds the two (1004 x 1004 and, beside it, 14 x 14). Neither side is
+    // a power of two: 1056 where 1024 would be.
+    EXPECT_EQ(renderer->textureBytes(), 1056ull * 1120 * 4 + 1056ull * 1056 * 4);
 
     renderer->releaseTexture(*first);
     DrawList rest;
@@ -577,7 +618,7 @@ INSTANTIATE_TEST_SUITE_P(
 // groups keep drawing, deleted after a second (60 frames) without one, and
 // made again when a group comes back.
 TEST_F(RendererTest, SurfacesUnusedForASecondAreDeleted) {
-    const std::uint64_t page = 32ull * 32 * 4;  // the solid colour square's page
+    const std::uint64_t page = 96ull * 96 * 4;  // the solid colour square's page (no side 32)
     const std::uint64_t surface = 256ull * 128 * 4;
     DrawList background;
     background.addQuad(quad(nullptr, 0, 0, kW, kH, {255, 0, 0, 255}));
@@ -624,7 +665,7 @@ TEST_P(HiddenGroupTest, SurfaceMadeInTheFrameBeforeItShows) {
         l.endGroup();
         return l;
     };
-    const std::uint64_t page = 32ull * 32 * 4;  // the solid colour square's page
+    const std::uint64_t page = 96ull * 96 * 4;  // the solid colour square's page (no side 32)
     const std::uint64_t surface = std::uint64_t{kW} * kH * 4;
     const Image hidden = draw(withGroup(c.opacity, c.emptyClip ? &noWidth : nullptr));
     EXPECT_TRUE(near(at(hidden, 18, 24), {255, 0, 0, 255})) << "nothing of the group shows";
