@@ -1,6 +1,7 @@
 #include "platform/gles/TextureStore.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <optional>
 
@@ -36,6 +37,10 @@ void setOpacity(TextureStore::Entry& e, const std::uint8_t* pixels, std::size_t 
     e.opaqueBottomRows = e.opaque ? height : bottom;
 }
 
+bool powerOfTwo(int side) {
+    return side > 0 && std::has_single_bit(static_cast<unsigned>(side));
+}
+
 }  // namespace
 
 void setSampling(GLint filter) {
@@ -44,14 +49,6 @@ void setSampling(GLint filter) {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
 }
-
-namespace {
-
-bool powerOfTwo(int v) {
-    return v > 0 && (v & (v - 1)) == 0;
-}
-
-}  // namespace
 
 // A driver may make a texture's sampling code for whether each of its sides
 // is a power of two (the software rasteriser does), at the first draw that
@@ -70,10 +67,9 @@ int TextureStore::pageSide(int extent) const {
 }
 
 // The largest page for `size`: a step less where `size` is a power of two
-// and the side a step less is not one.
+// above 64 (a step less than 64 is 32, a power of two again).
 int TextureStore::usablePageSize(int size) {
-    const int less = size - kPageStep;
-    return powerOfTwo(size) && !powerOfTwo(less) && less > 0 ? less : size;
+    return powerOfTwo(size) && size > 2 * kPageStep ? size - kPageStep : size;
 }
 
 TextureStore::TextureStore(engine::LogSink* log, int pageSize, int border)
