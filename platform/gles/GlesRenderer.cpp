@@ -130,15 +130,17 @@ void GlesRenderer::draw(const engine::DrawList& list, engine::Size design, bool 
 // sampled linearly (the pictures), then opaque and sampled nearest (large
 // backgrounds showing a texel a pixel). Blended first: the driver's code is
 // made for the blend function even with blending off, and opaque draws leave
-// it as the blended ones set it. The texture's sides are not powers of two, as
-// a page's are not, since the code differs for the two. Its code is then made
-// while the pictures decode; the frame's clear comes after it.
+// it as the blended ones set it. The texture is as large as the smallest page,
+// so that its sides follow the pages' rule (no power of two), for which the
+// driver makes code of its own. Its code is then made while the pictures
+// decode; the frame's clear comes after it.
 void GlesRenderer::warmUpDrawStates(engine::Size design) {
     warmedUp_ = true;
     GLuint texture = 0;
     glGenTextures(1, &texture);
     glBindTexture(GL_TEXTURE_2D, texture);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, 96, 96, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    const int side = textures_->pageSide(1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, side, side, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
     const Vertex atOnePoint[4] = {};
     pipeline_->begin(atOnePoint, {}, design);
     glViewport(0, 0, fbWidth_, fbHeight_);

@@ -58,6 +58,11 @@ class TextureStore {
     };
 
     TextureStore(engine::LogSink* log, int pageSize, int border);
+
+    // A page's side for pictures reaching `extent` pixels: in steps of
+    // kPageStep, at most the page size, and not a power of two (see the
+    // .cpp file) where the page size leaves room for that.
+    int pageSide(int extent) const;
     TextureStore(const TextureStore&) = delete;
     TextureStore& operator=(const TextureStore&) = delete;
 
@@ -212,10 +217,6 @@ class TextureStore {
     static constexpr std::uint64_t kGrowOnGpuBytes = 4u << 20;
     // ... when the picture is at least this large (a screen's background).
     static constexpr std::uint64_t kOwnPageMinBytes = 1u << 20;
-    // A page's side for pictures reaching `extent` pixels: in steps of
-    // kPageStep, at most the page size, and not a power of two (see the
-    // .cpp file) where the page size leaves room for that.
-    int pageSide(int extent) const;
     // The largest page for a page size of `size`.
     static int usablePageSize(int size);
     struct Sides {
